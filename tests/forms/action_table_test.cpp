@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/general_options.h"
@@ -75,6 +77,34 @@ bool IsTextRow(const ActionControlRow& row) {
 /// A row that is a number edit: no marker, no text, no check box.
 bool IsNumberRow(const ActionControlRow& row) {
     return !IsMinimumMarker(row.minimum) && !IsTextRow(row) && !row.IsCheckBox();
+}
+
+/// Calls `check(item, row, entry)` for each row of each item in the run-time table, or with
+/// `everySlot` for each slot of the loaded table (the unused ones after an item's rows too), under
+/// a trace that names the row.
+template <class Check>
+void ForEachRow(Check check, bool everySlot = false) {
+    for (size_t item = 0; item < static_cast<size_t>(kToolItemCount); ++item) {
+        const auto rows = ActionRows(static_cast<int32_t>(item));
+        for (size_t row = 0; row < (everySlot ? kActionControlTableData[item].size() : rows.size()); ++row) {
+            SCOPED_TRACE(Where(item, row));
+            check(item, row, everySlot ? kActionControlTableData[item][row] : rows[row]);
+        }
+    }
+}
+
+/// Calls `check(item, row, entry)` for each visibility entry other than 0 of the given items,
+/// under a trace that names its row.
+template <class Check>
+void ForEachVisibilityEntry(const std::vector<size_t>& items, Check check) {
+    for (const size_t item : items) {
+        for (size_t row = 0; row < OptionVisibilityTable[item].size(); ++row) {
+            if (OptionVisibilityTable[item][row] != 0) {
+                SCOPED_TRACE(Where(item, row));
+                check(item, row, OptionVisibilityTable[item][row]);
+            }
+        }
+    }
 }
 
 // ---- Row counts ----
@@ -204,36 +234,33 @@ TEST_F(ActionTableTest, ItemsWithoutOptionsHaveNoRows) {
 }
 
 TEST_F(ActionTableTest, EveryRowHasBothCaptionsAndNothingFollowsTheLastRow) {
-    for (size_t item = 0; item < kActionControlTableData.size(); ++item) {
-        const auto count = static_cast<size_t>(ActionRowCount(static_cast<int32_t>(item)));
-        for (size_t row = 0; row < kActionControlTableData[item].size(); ++row) {
-            SCOPED_TRACE(Where(item, row));
-            const ActionControlRow& entry = kActionControlTableData[item][row];
+    ASSERT_EQ(kActionControlTableData.size(), static_cast<size_t>(kToolItemCount));
+    ForEachRow(
+        [](size_t item, size_t row, const ActionControlRow& entry) {
+            const auto count = static_cast<size_t>(ActionRowCount(static_cast<int32_t>(item)));
             // A missing German caption would end the item's rows in the German dialog.
             EXPECT_EQ(entry.englishCaption != nullptr, row < count);
             EXPECT_EQ(entry.germanCaption != nullptr, row < count);
-        }
-    }
+        },
+        true);
 }
 
 // ---- Row invariants ----
 
 TEST_F(ActionTableTest, KindsAreKnownCodes) {
-    for (size_t item = 0; item < kActionControlTableData.size(); ++item) {
-        for (size_t row = 0; row < kActionControlTableData[item].size(); ++row) {
-            SCOPED_TRACE(Where(item, row));
-            const ActionControlRow& entry = kActionControlTableData[item][row];
+    ForEachRow(
+        [](size_t, size_t, const ActionControlRow& entry) {
             if (entry.minimum == MIN_COLUMN_RADIO) {
                 EXPECT_GE(entry.kind, 0);
                 EXPECT_LT(entry.kind, static_cast<int32_t>(RadioPlacementTable.size()));
-                continue;
+                return;
             }
             const bool known = entry.kind == KIND_ORDINARY || entry.kind == KIND_NO_FRAME || IsFrameKind(entry.kind) ||
                                IsInlineKind(entry.kind) || entry.kind == KIND_NORMAL_WIDTH_TEXT ||
                                entry.kind == KIND_UNIT || entry.kind == KIND_FILE_NAME;
             EXPECT_TRUE(known) << "kind " << entry.kind;
-        }
-    }
+        },
+        true);
 }
 
 TEST_F(ActionTableTest, KindsAreUsedAsOften) {
@@ -241,74 +268,57 @@ TEST_F(ActionTableTest, KindsAreUsedAsOften) {
                                              {-3, 3},  {-4, 3},         {-6, 3},         {-1, 2},    {-5, 1},
                                              {-7, 1},  {-11, 1},        {-1020, 1},      {-1090, 1}, {-55555890, 1}};
     std::map<int32_t, int> used;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (const ActionControlRow& row : ActionRows(item)) {
-            ++used[row.kind];
-        }
-    }
+    ForEachRow([&](size_t, size_t, const ActionControlRow& entry) { ++used[entry.kind]; });
     EXPECT_EQ(used, expected);
 }
 
 TEST_F(ActionTableTest, NumbersStartWithinTheirLimits) {
     int numbers = 0;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (size_t row = 0; row < ActionRows(item).size(); ++row) {
-            const ActionControlRow& entry = ActionRows(item)[row];
-            if (!IsNumberRow(entry)) {
-                continue;
-            }
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
+    ForEachRow([&](size_t, size_t, const ActionControlRow& entry) {
+        if (IsNumberRow(entry)) {
             ++numbers;
             EXPECT_LE(entry.minimum, entry.value1);
             EXPECT_LE(entry.value1, entry.maximum);
             EXPECT_EQ(entry.value2, entry.value1);
         }
-    }
+    });
     EXPECT_EQ(numbers, 156);
 }
 
 TEST_F(ActionTableTest, CheckBoxesAreZeroOrOne) {
     int boxes = 0;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (size_t row = 0; row < ActionRows(item).size(); ++row) {
-            const ActionControlRow& entry = ActionRows(item)[row];
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
-            EXPECT_LE(entry.checkBox, 1);
-            EXPECT_LE(entry.hasText, 1);
-            EXPECT_LE(entry.readOnly, 1);
-            // Only the inline table's source and destination columns come with the flag set.
-            EXPECT_EQ(entry.checkBox, item == 40 && (row == 7 || row == 8) ? 1 : 0);
-            if (entry.IsCheckBox()) {
-                ++boxes;
-                EXPECT_EQ(entry.minimum, 0);
-                EXPECT_EQ(entry.maximum, 1);
-                EXPECT_TRUE(entry.value1 == 0 || entry.value1 == 1);
-                EXPECT_EQ(entry.value2, entry.value1);
-                EXPECT_EQ(entry.hasText, 0);
-            }
+    ForEachRow([&](size_t item, size_t row, const ActionControlRow& entry) {
+        EXPECT_LE(entry.checkBox, 1);
+        EXPECT_LE(entry.hasText, 1);
+        EXPECT_LE(entry.readOnly, 1);
+        // Only the inline table's source and destination columns come with the flag set.
+        EXPECT_EQ(entry.checkBox, item == 40 && (row == 7 || row == 8) ? 1 : 0);
+        if (entry.IsCheckBox()) {
+            ++boxes;
+            EXPECT_EQ(entry.minimum, 0);
+            EXPECT_EQ(entry.maximum, 1);
+            EXPECT_TRUE(entry.value1 == 0 || entry.value1 == 1);
+            EXPECT_EQ(entry.value2, entry.value1);
+            EXPECT_EQ(entry.hasText, 0);
         }
-    }
+    });
     EXPECT_EQ(boxes, 278);
 }
 
 TEST_F(ActionTableTest, OnlyTextRowsCarryText) {
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (size_t row = 0; row < ActionRows(item).size(); ++row) {
-            const ActionControlRow& entry = ActionRows(item)[row];
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
-            ASSERT_NE(entry.text, nullptr);
-            if (!IsTextRow(entry)) {
-                EXPECT_STREQ(entry.text, "");
-            }
-            if (entry.minimum == MIN_PITCH || entry.minimum == MIN_FIXED_WIDTH_TEXT || entry.minimum == MIN_WIDE_TEXT ||
-                entry.minimum == MIN_STAFF_COLUMN || entry.kind == KIND_FILE_NAME) {
-                EXPECT_EQ(entry.hasText, 1);
-            }
-            if (IsListMarker(entry.minimum) || IsRadioMarker(entry.minimum) || entry.kind == KIND_UNIT) {
-                EXPECT_EQ(entry.hasText, 0);
-            }
+    ForEachRow([](size_t, size_t, const ActionControlRow& entry) {
+        ASSERT_NE(entry.text, nullptr);
+        if (!IsTextRow(entry)) {
+            EXPECT_STREQ(entry.text, "");
         }
-    }
+        if (entry.minimum == MIN_PITCH || entry.minimum == MIN_FIXED_WIDTH_TEXT || entry.minimum == MIN_WIDE_TEXT ||
+            entry.minimum == MIN_STAFF_COLUMN || entry.kind == KIND_FILE_NAME) {
+            EXPECT_EQ(entry.hasText, 1);
+        }
+        if (IsListMarker(entry.minimum) || IsRadioMarker(entry.minimum) || entry.kind == KIND_UNIT) {
+            EXPECT_EQ(entry.hasText, 0);
+        }
+    });
 }
 
 TEST_F(ActionTableTest, FramesStayWithinTheirItemAndDoNotOverlap) {
@@ -332,27 +342,23 @@ TEST_F(ActionTableTest, FramesStayWithinTheirItemAndDoNotOverlap) {
 
 TEST_F(ActionTableTest, RadioGroupsListTheirItemsInBothLanguages) {
     int groups = 0;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (size_t row = 0; row < ActionRows(item).size(); ++row) {
-            const ActionControlRow& entry = ActionRows(item)[row];
-            if (!IsRadioMarker(entry.minimum)) {
-                continue;
-            }
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
-            ++groups;
-            size_t counts[2] = {0, 0};
-            for (int language : {0, 1}) {
-                const std::string caption = entry.Caption(language);
-                const size_t open = caption.find('[');
-                ASSERT_NE(open, std::string::npos) << caption;
-                ASSERT_EQ(caption.back(), ']') << caption;
-                const std::string items = caption.substr(open + 1, caption.size() - open - 2);
-                counts[language] = 1 + static_cast<size_t>(std::count(items.begin(), items.end(), ','));
-            }
-            EXPECT_EQ(counts[0], counts[1]);
-            EXPECT_LT(static_cast<size_t>(entry.value1), counts[0]);
+    ForEachRow([&](size_t, size_t, const ActionControlRow& entry) {
+        if (!IsRadioMarker(entry.minimum)) {
+            return;
         }
-    }
+        ++groups;
+        size_t counts[2] = {0, 0};
+        for (int language : {0, 1}) {
+            const std::string caption = entry.Caption(language);
+            const size_t open = caption.find('[');
+            ASSERT_NE(open, std::string::npos) << caption;
+            ASSERT_EQ(caption.back(), ']') << caption;
+            const std::string items = caption.substr(open + 1, caption.size() - open - 2);
+            counts[language] = 1 + static_cast<size_t>(std::count(items.begin(), items.end(), ','));
+        }
+        EXPECT_EQ(counts[0], counts[1]);
+        EXPECT_LT(static_cast<size_t>(entry.value1), counts[0]);
+    });
     EXPECT_EQ(groups, 2);
 }
 
@@ -558,18 +564,12 @@ TEST_F(ActionTableTest, ItemsAndRowsOutsideTheTableAreRefused) {
 // ---- Companion tables ----
 
 TEST_F(ActionTableTest, RadioPlacements) {
-    const RadioPlacement& first = RadioPlacementTable[0];
-    EXPECT_EQ(first.leftPercent, 0);
-    EXPECT_EQ(first.widthPercent, 60);
-    EXPECT_EQ(first.anchorRow, 0);
-    EXPECT_EQ(first.heightFactorPercent, -20);
-    EXPECT_EQ(first.columnStretchPercent, 300);
-    const RadioPlacement& second = RadioPlacementTable[1];
-    EXPECT_EQ(second.leftPercent, 0);
-    EXPECT_EQ(second.widthPercent, 100);
-    EXPECT_EQ(second.anchorRow, 0);
-    EXPECT_EQ(second.heightFactorPercent, 0);
-    EXPECT_EQ(second.columnStretchPercent, 100);
+    // Left, width, anchor row, height factor and column stretch of each placement.
+    const auto fields = [](const RadioPlacement& p) {
+        return std::tuple(p.leftPercent, p.widthPercent, p.anchorRow, p.heightFactorPercent, p.columnStretchPercent);
+    };
+    EXPECT_EQ(fields(RadioPlacementTable[0]), std::tuple(0, 60, 0, -20, 300));
+    EXPECT_EQ(fields(RadioPlacementTable[1]), std::tuple(0, 100, 0, 0, 100));
 }
 
 TEST_F(ActionTableTest, VisibilityEntriesDecodeIntoTwoConditions) {
@@ -602,31 +602,26 @@ TEST_F(ActionTableTest, VisibilityEntriesAsDescribed) {
 
 TEST_F(ActionTableTest, VisibilityConditionsNameCheckBoxesOfTheSameItem) {
     int entries = 0;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        const auto rows = ActionRows(item);
-        for (size_t row = 0; row < OptionVisibilityTable[static_cast<size_t>(item)].size(); ++row) {
-            const int16_t entry = OptionVisibilityTable[static_cast<size_t>(item)][row];
-            if (entry == 0) {
+    std::vector<size_t> items(static_cast<size_t>(kToolItemCount));
+    std::iota(items.begin(), items.end(), size_t{0});
+    ForEachVisibilityEntry(items, [&](size_t item, size_t row, int16_t entry) {
+        ++entries;
+        if (item == 1 || item == 17 || item == 80) {
+            return;  // their conditions name no check box: below
+        }
+        const auto rows = ActionRows(static_cast<int32_t>(item));
+        EXPECT_LT(row, rows.size());
+        const VisibilityConditions conditions = DecodeVisibility(entry);
+        for (int32_t condition : {conditions.first, conditions.second}) {
+            if (condition == 0) {
                 continue;
             }
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
-            ++entries;
-            if (item == 1 || item == 17 || item == 80) {
-                continue;  // their conditions name no check box: below
-            }
-            EXPECT_LT(row, rows.size());
-            const VisibilityConditions conditions = DecodeVisibility(entry);
-            for (int32_t condition : {conditions.first, conditions.second}) {
-                if (condition == 0) {
-                    continue;
-                }
-                const auto box = static_cast<size_t>(std::abs(condition) - 1);
-                ASSERT_LT(box, rows.size()) << "condition " << condition;
-                EXPECT_NE(box, row);
-                EXPECT_TRUE(rows[box].IsCheckBox()) << "condition " << condition;
-            }
+            const auto box = static_cast<size_t>(std::abs(condition) - 1);
+            ASSERT_LT(box, rows.size()) << "condition " << condition;
+            EXPECT_NE(box, row);
+            EXPECT_TRUE(rows[box].IsCheckBox()) << "condition " << condition;
         }
-    }
+    });
     EXPECT_EQ(entries, 91);
 }
 
@@ -634,18 +629,11 @@ TEST_F(ActionTableTest, VisibilityConditionsNameCheckBoxesOfTheSameItem) {
 // check box of their item (a number row, a row the item does not have, or no rows at all): the
 // dialog ignores them, and those rows show.
 TEST_F(ActionTableTest, VisibilityEntriesThatNameNoCheckBoxAreKept) {
-    for (const int32_t item : {1, 17, 80}) {
-        const auto rows = ActionRows(item);
-        for (size_t row = 0; row < OptionVisibilityTable[static_cast<size_t>(item)].size(); ++row) {
-            const int16_t entry = OptionVisibilityTable[static_cast<size_t>(item)][row];
-            if (entry == 0) {
-                continue;
-            }
-            SCOPED_TRACE(Where(static_cast<size_t>(item), row));
-            const auto box = static_cast<size_t>(std::abs(DecodeVisibility(entry).first) - 1);
-            EXPECT_TRUE(box >= rows.size() || !rows[box].IsCheckBox());
-        }
-    }
+    ForEachVisibilityEntry({1, 17, 80}, [](size_t item, size_t, int16_t entry) {
+        const auto rows = ActionRows(static_cast<int32_t>(item));
+        const auto box = static_cast<size_t>(std::abs(DecodeVisibility(entry).first) - 1);
+        EXPECT_TRUE(box >= rows.size() || !rows[box].IsCheckBox());
+    });
     EXPECT_TRUE(VisibilityApplies(1, 6));
     EXPECT_FALSE(VisibilityApplies(66, 4));
     EXPECT_FALSE(VisibilityApplies(66, 5));
@@ -656,25 +644,22 @@ TEST_F(ActionTableTest, VisibilityEntriesThatNameNoCheckBoxAreKept) {
 // lines (a "\n" before the last line) where the English one has them.
 TEST_F(ActionTableTest, EveryGermanCaptionTranslatesItsEnglishOne) {
     int32_t captions = 0;
-    for (int32_t item = 0; item < kToolItemCount; ++item) {
-        for (int32_t row = 0; row < ActionRowCount(item); ++row) {
-            SCOPED_TRACE(Where(static_cast<size_t>(item), static_cast<size_t>(row)));
-            const ActionControlRow& def = LoadedRow(item, row);
-            const std::string english = def.englishCaption;
-            ASSERT_NE(def.germanCaption, nullptr);
-            const std::string german = def.germanCaption;
-            ++captions;
-            if (english.empty()) {
-                EXPECT_TRUE(german.empty());
-                continue;
-            }
-            EXPECT_FALSE(german.empty());
-            EXPECT_NE(german, "?");
-            if (english.find('\n') != std::string::npos) {
-                EXPECT_NE(german.find('\n'), std::string::npos) << german;  // header lines before the caption
-            }
+    ForEachRow([&](size_t item, size_t row, const ActionControlRow&) {
+        const ActionControlRow& def = LoadedRow(static_cast<int32_t>(item), static_cast<int32_t>(row));
+        const std::string english = def.englishCaption;
+        ASSERT_NE(def.germanCaption, nullptr);
+        const std::string german = def.germanCaption;
+        ++captions;
+        if (english.empty()) {
+            EXPECT_TRUE(german.empty());
+            return;
         }
-    }
+        EXPECT_FALSE(german.empty());
+        EXPECT_NE(german, "?");
+        if (english.find('\n') != std::string::npos) {
+            EXPECT_NE(german.find('\n'), std::string::npos) << german;  // header lines before the caption
+        }
+    });
     EXPECT_EQ(captions, 508);
 }
 
