@@ -12,6 +12,7 @@
 #include "platform/host/mus_file.h"
 #include "platform/host/score_text.h"
 #include "platform/win/win.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -22,40 +23,7 @@ staff "Alt"
 measures 1 time 3/4
 )";
 
-class DocumentCommandsTest : public testsupport::DesktopTest {
-protected:
-    /// Runs script lines; answers the transcript lines they wrote and any error.
-    std::vector<std::string> Run(const std::string& script, std::string* error = nullptr) {
-        const size_t before = win::TranscriptLines().size();
-        std::istringstream in(script);
-        std::ostringstream errors;
-        m_runner->Run(in, "test.script", errors);
-        if (error != nullptr) {
-            *error = errors.str();
-        } else {
-            EXPECT_EQ(errors.str(), "");
-        }
-        const auto& lines = win::TranscriptLines();
-        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
-    }
-
-    std::string Path(const char* name) { return (TempFolder() / name).string(); }
-
-    void SetUp() override {
-        DesktopTest::SetUp();
-        m_hostPtr = std::make_unique<host::Host>();
-        m_runner = std::make_unique<hostsim::ScriptRunner>(*m_hostPtr, hostsim::ScriptRunner::Settings{});
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_runner.reset();
-        m_hostPtr.reset();
-        DesktopTest::TearDown();
-    }
-
-    std::unique_ptr<host::Host> m_hostPtr;
-    std::unique_ptr<hostsim::ScriptRunner> m_runner;
-};
+class DocumentCommandsTest : public ScriptRunnerTest {};
 
 TEST_F(DocumentCommandsTest, NewSaveOpenFrontAndDump) {
     std::ofstream(TempFolder() / "duet.score") << kDuet;
@@ -82,17 +50,17 @@ TEST_F(DocumentCommandsTest, NewSaveOpenFrontAndDump) {
     testsupport::ExpectLines(
         expected, Run("new " + Path("duet.score") + "\nsave " + Path("duet.MUS") + "\nopen " + Path("duet.MUS") +
                       "\nopen " + Path("other.MUS") + "\nfront 1\ndump records SOIS\ndump records SOMS\n"));
-    EXPECT_EQ(win::GetWindowText(m_hostPtr->MainWindow()), "Finale 2000 - [duet.MUS]");
+    EXPECT_EQ(win::GetWindowText(m_host->MainWindow()), "Finale 2000 - [duet.MUS]");
 }
 
 TEST_F(DocumentCommandsTest, ListingShowsTextsAndUnknownRecords) {
     std::ofstream(TempFolder() / "one.score") << "staff \"Flöte\"\n";
     Run("new " + Path("one.score"));
-    m_hostPtr->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("O\x02SS"), 1, 0),
-                                               {1, 2, 3, 0xAB, 5});
+    m_host->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("O\x02SS"), 1, 0),
+                                            {1, 2, 3, 0xAB, 5});
     // A text with the control characters 0x7F and 0x1F: both shown escaped.
-    m_hostPtr->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("txbl"), 2, 0),
-                                               {'a', 0x7F, 'b', 0x1F, 0});
+    m_host->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("txbl"), 2, 0),
+                                            {'a', 0x7F, 'b', 0x1F, 0});
     const std::vector<std::string> expected = {
         "> dump records",
         "records of document 1 \"one\": 6",
@@ -120,13 +88,13 @@ TEST_F(DocumentCommandsTest, FileProblemsAreReportedAndGoOnOnlyWhenAsked) {
         "> open " + Path("bad.MUS"),
         "host: cannot open " + Path("bad.MUS") + ": line 2: the file ends without its \"end\" line; it is truncated",
     };
-    m_runner = std::make_unique<hostsim::ScriptRunner>(*m_hostPtr, hostsim::ScriptRunner::Settings{{}, true});
+    m_runner = std::make_unique<hostsim::ScriptRunner>(*m_host, hostsim::ScriptRunner::Settings{{}, true});
     std::string error;
     testsupport::ExpectLines(expected, Run("new " + Path("bad.score") + "\nopen " + Path("bad.MUS") + "\n", &error));
     EXPECT_EQ(m_runner->ErrorCount(), 2u) << error;
     EXPECT_NE(error.find(Path("bad.score") + ":2:10: note: here\n    2 | measures many\n"), std::string::npos) << error;
-    EXPECT_EQ(m_hostPtr->DocumentCount(), 0);
-    EXPECT_EQ(win::GetWindowText(m_hostPtr->MainWindow()), "Finale 2000");
+    EXPECT_EQ(m_host->DocumentCount(), 0);
+    EXPECT_EQ(win::GetWindowText(m_host->MainWindow()), "Finale 2000");
 }
 
 TEST_F(DocumentCommandsTest, AFolderIsNoDocument) {
@@ -140,7 +108,7 @@ TEST_F(DocumentCommandsTest, AFolderIsNoDocument) {
     EXPECT_TRUE(error.starts_with("test.script:1:5: error: cannot make a document from " + Path("scores.MUS") +
                                   ": it is a folder, not a score text file\n"))
         << error;
-    EXPECT_EQ(m_hostPtr->DocumentCount(), 0);
+    EXPECT_EQ(m_host->DocumentCount(), 0);
 }
 
 // "check document" lists what no sound document holds; "since" a saved state only what came
@@ -156,7 +124,7 @@ TEST_F(DocumentCommandsTest, CheckDocumentListsWhatNoSoundDocumentHolds) {
     Run("new " + Path("duo.score"), &warning);
     EXPECT_NE(warning.find("staff 1, measure 2, layer 1 is short"), std::string::npos) << warning;
     // A cell's clef record cut short before: its copy under another key is the same damage.
-    host::Document& document = *m_hostPtr->FrontDocument();
+    host::Document& document = *m_host->FrontDocument();
     const host::Bytes cut = {1, 0};
     document.Records().Save(host::RecordKey::Detail(hostapi::MakeTag("SDGF"), 1, 2, 0), cut);
     Run("save " + Path("before.MUS"));  // the document is named after the file

@@ -11,20 +11,13 @@
 #include "platform/win/messages.h"
 #include "platform/win/user32.h"
 #include "platform/win/win.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-class DocumentWindowsTest : public testsupport::DesktopTest {
+class DocumentWindowsTest : public HostTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
-    }
-    void TearDown() override {
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
     void Add(const std::string& name) { m_host->AddDocument(std::make_unique<host::Document>(name)); }
     win::Hwnd Active() const {
         return static_cast<win::Hwnd>(win::SendMessage(m_host->Windows().MdiClient(), win::WM_MDIGETACTIVE));
@@ -33,12 +26,9 @@ protected:
         return win::GetDlgItem(win::GetDlgItem(m_host->Windows().WindowOf(document), pane), id);
     }
     int32_t ReadValue(win::Hwnd window, int32_t control, int32_t kind) const {
-        const auto read = reinterpret_cast<hostapi::GetControlValueFn>(
-            host::ServiceByOrdinal(static_cast<int32_t>(hostapi::Service::GetControlValue)));
+        const auto read = Service<hostapi::GetControlValueFn>(hostapi::Service::GetControlValue);
         return read(window, control, kind, hostapi::kInterfaceVersion);
     }
-
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_F(DocumentWindowsTest, EachDocumentHasAWindowAndTheOneInFrontIsActive) {

@@ -14,6 +14,7 @@
 #include "platform/hostapi/entry_array.h"
 #include "platform/hostapi/services.h"
 #include "platform/win/transcript.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
@@ -32,11 +33,6 @@ measures 2 time 4/4
 notes 1 1 c4/4 d4+f4/4 e4/2
 )";
 
-template <typename Fn>
-Fn Service(hostapi::Service ordinal) {
-    return reinterpret_cast<Fn>(host::ServiceByOrdinal(static_cast<int32_t>(ordinal)));
-}
-
 /// (position, actual duration, entry number) of every entry of an array.
 using Entry = std::tuple<hostapi::Edu, hostapi::Edu, hostapi::EntryNumber>;
 std::vector<Entry> Entries(const EntryArray* array) {
@@ -47,20 +43,13 @@ std::vector<Entry> Entries(const EntryArray* array) {
     return entries;
 }
 
-class EntryArrayServicesTest : public testsupport::DesktopTest {
+class EntryArrayServicesTest : public HostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(host::ParseScoreText(kScore, "duo"));
     }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
 
-    host::Document& Doc() { return *m_host->FrontDocument(); }
     std::vector<Entry> Stored(hostapi::LayerIndex layer = 0) {
         std::vector<Entry> entries;
         for (const host::EntryBytes& bytes : Doc().EntriesOf({1, 1, layer})) {
@@ -82,7 +71,6 @@ protected:
     const hostapi::DeleteEntriesFn erase = Service<hostapi::DeleteEntriesFn>(hostapi::Service::DeleteEntries);
     const hostapi::FilledTimeFn filled = Service<hostapi::FilledTimeFn>(hostapi::Service::FilledTime);
     const hostapi::SimplifyRhythmFn simplify = Service<hostapi::SimplifyRhythmFn>(hostapi::Service::SimplifyRhythm);
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_F(EntryArrayServicesTest, EveryExistingCellLendsAnArray) {

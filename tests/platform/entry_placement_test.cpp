@@ -12,6 +12,7 @@
 #include "platform/hostapi/layout_records.h"
 #include "platform/hostapi/placement_records.h"
 #include "platform/hostapi/services.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -47,19 +48,12 @@ void PrintTo(const VerticalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class EntryPlacementVerticalTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<VerticalCase> {
+class EntryPlacementVerticalTest : public HostTest, public ::testing::WithParamInterface<VerticalCase> {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(host::ParseScoreText(kScore, "placement"));
     }
-    void TearDown() override {
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
-    host::Document& Doc() { return *m_host->FrontDocument(); }
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_P(EntryPlacementVerticalTest, TopAndBottom) {

@@ -13,6 +13,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/win.h"
 #include "platform/win/windows.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -78,42 +79,22 @@ TEST(RegionCommandsTest, PasteOutsideTheDocumentChangesNothing) {
                                         "    entry 7 at 2048, 2048 EDU, beam start: D5"}));
 }
 
-class RegionKeysTest : public testsupport::DesktopTest {
+class RegionKeysTest : public ScriptRunnerTest {
 protected:
-    std::vector<std::string> Run(const std::string& script) {
-        const size_t before = win::TranscriptLines().size();
-        std::istringstream in(script);
-        std::ostringstream errors;
-        m_runner->Run(in, "test.script", errors);
-        EXPECT_EQ(errors.str(), "");
-        const auto& lines = win::TranscriptLines();
-        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
-    }
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_hostPtr = std::make_unique<host::Host>();
-        m_runner = std::make_unique<hostsim::ScriptRunner>(*m_hostPtr, hostsim::ScriptRunner::Settings{});
-        m_hostPtr->AddDocument(host::ParseScoreText(kTrio, "trio"));
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_runner.reset();
-        m_hostPtr.reset();
-        DesktopTest::TearDown();
+        ScriptRunnerTest::SetUp();
+        m_host->AddDocument(host::ParseScoreText(kTrio, "trio"));
     }
     std::vector<std::string> Cells(int32_t staff) {
-        return host::CellListing(*m_hostPtr->FrontDocument(), {staff, staff}, {1, 2});
+        return host::CellListing(*m_host->FrontDocument(), {staff, staff}, {1, 2});
     }
-
-    std::unique_ptr<host::Host> m_hostPtr;
-    std::unique_ptr<hostsim::ScriptRunner> m_runner;
 };
 
 TEST_F(RegionKeysTest, TheRegionDialogSelectsWhatCtrlCBackspaceAndCtrlVWorkOn) {
     // The dialog: staff 2 from measure 1 to staff 2, measure 2; then copy.
     Run("press Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Home\npress Down\npress Tab\npress 1\n"
         "press Tab\npress Tab\npress Home\npress Down\npress Tab\npress 2\npress Enter\npress Ctrl+C\n");
-    const auto& selection = m_hostPtr->Selection();
+    const auto& selection = m_host->Selection();
     ASSERT_TRUE(selection.has_value());
     EXPECT_EQ(selection->firstStaff(), 2);
     EXPECT_EQ(selection->lastStaff(), 2);
@@ -128,17 +109,17 @@ TEST_F(RegionKeysTest, TheRegionDialogSelectsWhatCtrlCBackspaceAndCtrlVWorkOn) {
                             "  staff 3, measure 1, layer 1: 1 entry", "    entry 6 at 0, 4096 EDU, beam start: A4",
                             "  staff 3, measure 2, layer 1: 1 entry", "    entry 7 at 0, 4096 EDU, beam start: B4"}));
     EXPECT_EQ(Cells(2), source);
-    EXPECT_EQ(m_hostPtr->Selection()->lastMeasure(), 2);  // the paste selects what it pasted
+    EXPECT_EQ(m_host->Selection()->lastMeasure(), 2);  // the paste selects what it pasted
     Run("press Ctrl+A\n");
-    EXPECT_EQ(m_hostPtr->Selection()->lastStaff(), 3);
+    EXPECT_EQ(m_host->Selection()->lastStaff(), 3);
 }
 
 TEST_F(RegionKeysTest, ADialogWithoutMeasureNumbersOrEscapedSelectsNothing) {
     Run("select 1 1\npress Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Tab\npress 2\npress Enter\n"
         "press Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Tab\npress 2\npress Tab\npress Tab\npress Tab\n"
         "press Tab\npress 2\npress Escape\npress Enter\n");
-    EXPECT_EQ(m_hostPtr->Selection()->firstMeasure(), 1);
-    EXPECT_EQ(m_hostPtr->Selection()->lastMeasure(), 1);
+    EXPECT_EQ(m_host->Selection()->firstMeasure(), 1);
+    EXPECT_EQ(m_host->Selection()->lastMeasure(), 1);
     // Ctrl+V with nothing copied changes nothing.
     Run("press Ctrl+V\n");
     EXPECT_EQ(Cells(1).size(), 5u);
@@ -166,7 +147,7 @@ intptr_t MenuLoopWatch(int32_t code, uintptr_t wParam, intptr_t lParam) {
 TEST_F(RegionKeysTest, MenusTellTheirLoopAndDialogsDisableTheMainWindow) {
     MenuLoopMessages().clear();
     const win::Hhook hook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, MenuLoopWatch, win::kNoModule, 1);
-    const win::Hwnd window = m_hostPtr->MainWindow();
+    const win::Hwnd window = m_host->MainWindow();
     Run("press Alt+F\n");
     EXPECT_EQ(MenuLoopMessages(), std::vector<std::string>{"enter"});
     EXPECT_TRUE(win::IsWindowEnabled(window));

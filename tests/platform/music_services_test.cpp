@@ -12,6 +12,7 @@
 #include "platform/hostapi/music_records.h"
 #include "platform/hostapi/services.h"
 #include "platform/win/transcript.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -36,30 +37,16 @@ notes 1 3 eb4/8 bb3/8 bn4/8 e4/8 ab4/8 d4/8 gb4/8
 notes 1 4 a4/8 c5/8 g#4/8 a3/8 e5/8 bb4/8 f#5/8
 )";
 
-template <typename Fn>
-Fn Service(hostapi::Service ordinal) {
-    return reinterpret_cast<Fn>(host::ServiceByOrdinal(static_cast<int32_t>(ordinal)));
-}
-
-class MusicServicesTest : public testsupport::DesktopTest {
+class MusicServicesTest : public HostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(host::ParseScoreText(kScore, "keys"));
         win::ClearTranscript();
     }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
-
-    host::Document& Doc() { return *m_host->FrontDocument(); }
 
     const hostapi::NotePitchFn pitch = Service<hostapi::NotePitchFn>(hostapi::Service::NotePitch);
     const hostapi::CellKeyFn cellKey = Service<hostapi::CellKeyFn>(hostapi::Service::CellKey);
-    std::unique_ptr<host::Host> m_host;
 };
 
 struct PitchCase {

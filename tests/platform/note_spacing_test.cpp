@@ -15,6 +15,7 @@
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/transcript.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -35,19 +36,13 @@ beatchart 3 4096:260:0:0 0:20:100:0 1024:100:180:0 2048:180:260:0
 lyric verse 1 "wonderful"
 )";
 
-class NoteSpacingTest : public testsupport::DesktopTest {
+class NoteSpacingTest : public HostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(host::ParseScoreText(kScore, "spacing"));
         win::ClearTranscript();
     }
-    void TearDown() override {
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
-    host::Document& Doc() { return *m_host->FrontDocument(); }
 
     /// The measure's chart: "time:position:next:minimum" per record, the header first.
     std::vector<std::string> Chart(int16_t measure) {
@@ -76,8 +71,6 @@ protected:
         selection.setLastMeasure(last);
         m_host->SetSelection(selection);
     }
-
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST(NoteSpaceTest, GrowsWithTheSquareRootOfTheDuration) {

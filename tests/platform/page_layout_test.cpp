@@ -11,6 +11,7 @@
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/layout_records.h"
 #include "platform/hostapi/services.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -130,24 +131,9 @@ TEST_P(PageLayoutTest, CutsMeasuresIntoSystemsAndSystemsIntoPages) {
 INSTANTIATE_TEST_SUITE_P(Rules, PageLayoutTest, ::testing::ValuesIn(kLayoutCases),
                          testsupport::NameBy(&LayoutCase::name));
 
-class LayoutServiceTest : public testsupport::DesktopTest {
+class LayoutServiceTest : public HostTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
     host::Document& Open(const char* score) { return m_host->AddDocument(host::ParseScoreText(score, "doc")); }
-    template <typename Fn>
-    Fn Service(hostapi::Service ordinal) {
-        return reinterpret_cast<Fn>(host::ServiceByOrdinal(static_cast<int32_t>(ordinal)));
-    }
-
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_F(LayoutServiceTest, ServiceLaysOutKeepingMarginsAndUnlessHeld) {

@@ -11,6 +11,7 @@
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/services.h"
 #include "platform/win/win.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -23,11 +24,6 @@ using Keys = std::array<int16_t, 3>;
 
 constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 
-template <typename Fn>
-Fn Service(hostapi::Service ordinal) {
-    return reinterpret_cast<Fn>(host::ServiceByOrdinal(static_cast<int32_t>(ordinal)));
-}
-
 /// The keys block of an entry detail record: the entry number in bytes 0-3.
 Keys EntryKeys(hostapi::EntryNumber entry, int16_t inci) {
     Keys keys{0, 0, inci};
@@ -35,17 +31,11 @@ Keys EntryKeys(hostapi::EntryNumber entry, int16_t inci) {
     return keys;
 }
 
-class RecordServicesTest : public testsupport::DesktopTest {
+class RecordServicesTest : public HostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(std::make_unique<host::Document>("empty"));
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        DesktopTest::TearDown();
     }
 
     host::RecordStore& Store() { return m_host->FrontDocument()->Records(); }
@@ -77,7 +67,6 @@ protected:
     const hostapi::DeleteRecordFn erase = Service<hostapi::DeleteRecordFn>(hostapi::Service::DeleteRecord);
     const hostapi::StepRecordFn previous = Service<hostapi::StepRecordFn>(hostapi::Service::PreviousRecord);
     const hostapi::StepRecordFn next = Service<hostapi::StepRecordFn>(hostapi::Service::NextRecord);
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_F(RecordServicesTest, OffersEveryOrdinalOfTheServiceTable) {

@@ -16,6 +16,7 @@
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/music_records.h"
 #include "platform/win/transcript.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -71,38 +72,7 @@ const std::vector<std::string> kDuetCells = {
     "    entry 21 at 2048, 1024 EDU, beam start: C3",
 };
 
-class ScoreMusicTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
-        m_runner = std::make_unique<hostsim::ScriptRunner>(*m_host, hostsim::ScriptRunner::Settings{});
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_runner.reset();
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
-
-    std::vector<std::string> Run(const std::string& script, std::string* error = nullptr) {
-        const size_t before = win::TranscriptLines().size();
-        std::istringstream in(script);
-        std::ostringstream errors;
-        m_runner->Run(in, "test.script", errors);
-        if (error != nullptr) {
-            *error = errors.str();
-        } else {
-            EXPECT_EQ(errors.str(), "");
-        }
-        const auto& lines = win::TranscriptLines();
-        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
-    }
-    std::string Path(const char* name) { return (TempFolder() / name).string(); }
-
-    std::unique_ptr<host::Host> m_host;
-    std::unique_ptr<hostsim::ScriptRunner> m_runner;
-};
+class ScoreMusicTest : public ScriptRunnerTest {};
 
 std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t from) {
     return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());

@@ -24,6 +24,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/transcript.h"
 #include "platform/win/windows.h"
+#include "tests/platform/host_fixture.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
 
@@ -35,22 +36,16 @@ using Keys = std::array<int16_t, 3>;
 constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 constexpr hostapi::Tag kTagBlock = MakeTag("otMx");
 
-template <typename Fn>
-Fn Service(hostapi::Service ordinal) {
-    return reinterpret_cast<Fn>(host::ServiceByOrdinal(static_cast<int32_t>(ordinal)));
-}
-
 constexpr const char* kScore = R"(
 staff "Flute"
 measures 2
 notes 1 1 c5/4 d5/4 e5/2
 )";
 
-class UndoTest : public testsupport::DesktopTest {
+class UndoTest : public HostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_host = std::make_unique<host::Host>();
+        HostTest::SetUp();
         m_host->AddDocument(host::ParseScoreText(kScore, "undo"));
         // Three records of one family (measure 1's links 0, 1, 2) and one of measure 2.
         for (int16_t inci = 0; inci < 3; ++inci) {
@@ -59,11 +54,6 @@ protected:
         Doc().Records().Save(host::RecordKey::Other(kTagBlock, 2, 0), {20, 0});
         win::ClearTranscript();
     }
-    void TearDown() override {
-        m_host.reset();
-        DesktopTest::TearDown();
-    }
-    host::Document& Doc() { return *m_host->FrontDocument(); }
 
     int32_t Begin() { return begin(nullptr, 1, kVersion); }
     void End(int32_t handle) { end(handle, 0, kVersion); }
@@ -91,7 +81,6 @@ protected:
     const hostapi::SaveRecordFn save = Service<hostapi::SaveRecordFn>(hostapi::Service::SaveRecord);
     const hostapi::DeleteRecordFn erase = Service<hostapi::DeleteRecordFn>(hostapi::Service::DeleteRecord);
     const hostapi::CreateRecordFn create = Service<hostapi::CreateRecordFn>(hostapi::Service::CreateRecord);
-    std::unique_ptr<host::Host> m_host;
 };
 
 TEST_F(UndoTest, AStepTakesItsRecordsBackAndRedoMakesThemAgain) {
