@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "core/commands.h"
 #include "core/dispatch.h"
@@ -60,13 +61,17 @@ protected:
         StartHost(0x05000005);
     }
 
-    /// A host with the duet in front and both plug-ins loaded in this process.
-    void StartHost(int32_t rawVersion) {
+    /// A host (in a language when one is given) with the duet in front and both plug-ins loaded in
+    /// this process.
+    void StartHost(int32_t rawVersion, std::optional<host::Language> language = std::nullopt) {
         m_host.reset();
         ResetModule();
         lumvar::ResetModuleState();
         m_host = std::make_unique<host::Host>((TempFolder() / "Finale" / "FINALE.EXE").string());
         m_host->SetRawVersion(rawVersion);
+        if (language.has_value()) {
+            m_host->SetLanguage(*language);
+        }
         m_host->AddDocument(host::ParseScoreText(kScore, "duet"));
         ASSERT_TRUE(m_host->LoadInProcessPlugin("Lumvar2000.fxt", {lumvar::LumvarExport, {}}));
         ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {OrvexExport, {}}));
@@ -123,6 +128,10 @@ protected:
             return done;
         };
     }
+    /// The same, without the handler's own record: what changes is what `body` writes.
+    void HandleWithoutWriting(ToolItem item, std::function<bool(TFMisc&)> body) {
+        Handle(item, std::move(body), false);
+    }
 
     std::unique_ptr<host::Host> m_host;
     size_t m_orvex = 0;
@@ -145,8 +154,7 @@ TEST_F(DispatchTest, SkipNextInvokeSwallowsOneCall) {
     EXPECT_FALSE(TheModule.dispatch.SkipNextInvoke);
     EXPECT_TRUE(win::TranscriptLines().empty());
     Choose(kAbout);
-    const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[form] \"About Orvex 1.88d\" TAboutBox, modal"), lines.end());
+    EXPECT_TRUE(Shown("[form] \"About Orvex 1.88d\" TAboutBox, modal"));
 }
 
 // Each invocation refreshes the menu cache: a menu item that appears after the first command
@@ -194,9 +202,8 @@ TEST_F(DispatchTest, ToolWithoutOptionsRunsOverTheRegionWithAnEditBracket) {
     ASSERT_EQ(m_runs, 1);
     EXPECT_EQ(m_lastRegion.firstMeasure(), 2);
     EXPECT_EQ(m_lastRegion.lastMeasure(), 4);
+    EXPECT_TRUE(Shown("host: progress begins over staff 2, measures 2-4: 3 steps"));
     const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: progress begins over staff 2, measures 2-4: 3 steps"),
-              lines.end());
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& l) { return l.starts_with("host: progress ends"); }),
               lines.end());
@@ -223,27 +230,20 @@ TEST_F(DispatchTest, FailedToolReportsNoChangeAndNoResult) {
 // without writing, one that writes back what was there, and a form leave it as it was.
 TEST_F(DispatchTest, OnlyARunThatChangedTheDocumentReportsAChange) {
     Select(1, 1, 1, 1);
-    Handle(
-        ToolItem::JoinRests, [](TFMisc&) { return true; }, false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) { return true; });
     EXPECT_EQ(Choose(kJoinRests), 0);
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            const int32_t same = 7;
-            return SaveOtherRecord(hostapi::MakeTag("SAME"), 1, 0, &same, sizeof same);
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        const int32_t same = 7;
+        return SaveOtherRecord(hostapi::MakeTag("SAME"), 1, 0, &same, sizeof same);
+    });
     EXPECT_EQ(Choose(kJoinRests), 1);  // the record is new
     EXPECT_EQ(Choose(kJoinRests), 0);  // the same bytes again
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            EntryArray* cell = LoadEntryArray(0, 1, 1, 0, 1);
-            const bool saved = cell != nullptr && SaveEntryArray(cell);
-            ReleaseEntryArray(cell);
-            return saved;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        EntryArray* cell = LoadEntryArray(0, 1, 1, 0, 1);
+        const bool saved = cell != nullptr && SaveEntryArray(cell);
+        ReleaseEntryArray(cell);
+        return saved;
+    });
     EXPECT_EQ(Choose(kJoinRests), 0);  // the cell's entries as they were
     EXPECT_EQ(Choose(kAbout), 0);
     EXPECT_EQ(m_runs, 4);
@@ -253,14 +253,11 @@ TEST_F(DispatchTest, OnlyARunThatChangedTheDocumentReportsAChange) {
 // the host of the change, so that the host keeps it to be saved.
 TEST_F(DispatchTest, ARunThatWroteAndThenFailedReportsTheChange) {
     Select(1, 1, 1, 1);
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            const int32_t value = 9;
-            SaveOtherRecord(hostapi::MakeTag("PART"), 1, 0, &value, sizeof value);
-            return false;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        const int32_t value = 9;
+        SaveOtherRecord(hostapi::MakeTag("PART"), 1, 0, &value, sizeof value);
+        return false;
+    });
     EXPECT_EQ(Choose(kJoinRests), 1);
     // Failing again after writing the same bytes changed nothing.
     EXPECT_EQ(Choose(kJoinRests), 0);
@@ -290,15 +287,12 @@ TEST_F(DispatchTest, ASaveTheHostNumbersReportsAChange) {
     entry.setFlags(hostapi::kEntryNote);
     entry.setNoteCount(1);  // its note's identifier is 0
     document.SetEntries(cell, {bytes});
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            EntryArray* array = LoadEntryArray(0, 1, 1, 0, 1);
-            const bool saved = array != nullptr && SaveEntryArray(array);
-            ReleaseEntryArray(array);
-            return saved;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        EntryArray* array = LoadEntryArray(0, 1, 1, 0, 1);
+        const bool saved = array != nullptr && SaveEntryArray(array);
+        ReleaseEntryArray(array);
+        return saved;
+    });
     EXPECT_EQ(Choose(kJoinRests), 1);
     EXPECT_NE(hostapi::ConstEntryView(document.EntriesOf(cell).front().data()).note(0).noteId(), 0);
     EXPECT_EQ(Choose(kJoinRests), 0);  // numbered now: the same save changes nothing
@@ -308,47 +302,36 @@ TEST_F(DispatchTest, ASaveTheHostNumbersReportsAChange) {
 // update of a document laid out already, and Lumvar2000 adding 0 to a measure's width, are none.
 TEST_F(DispatchTest, ALayoutChangeReportsAChangeOnlyWhenItMovesSomething) {
     Select(1, 1, 1, 1);
-    Handle(
-        ToolItem::JoinRests, [](TFMisc&) { return UpdateHostLayout(); }, false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) { return UpdateHostLayout(); });
     Choose(kJoinRests);                // lays the document out, when it was not
     EXPECT_EQ(Choose(kJoinRests), 0);  // nothing left to move
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            CallChangeLayoutInfo(6, 0, 1, 1, 0);  // measure 1's width plus 0
-            return true;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        CallChangeLayoutInfo(6, 0, 1, 1, 0);  // measure 1's width plus 0
+        return true;
+    });
     EXPECT_EQ(Choose(kJoinRests), 0);
-    Handle(
-        ToolItem::JoinRests,
-        [](TFMisc&) {
-            CallChangeLayoutInfo(6, 12, 1, 1, 0);  // plus 12
-            return true;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::JoinRests, [](TFMisc&) {
+        CallChangeLayoutInfo(6, 12, 1, 1, 0);  // plus 12
+        return true;
+    });
     EXPECT_EQ(Choose(kJoinRests), 1);
 }
 
 TEST_F(DispatchTest, RefreshRunFollowsTheEnforceRefreshOption) {
     // Tremolo's row 1 is not a refresh option; Remove extraneous beat chart elements (item 2)
     // has "Enforce beat chart refresh?" in row 1, on by default.
-    Handle(
-        ToolItem::RemoveBeatChartElements,
-        [](TFMisc& context) {
-            context.RerunFlag = 1;
-            return true;
-        },
-        false);
+    HandleWithoutWriting(ToolItem::RemoveBeatChartElements, [](TFMisc& context) {
+        context.RerunFlag = 1;
+        return true;
+    });
     Select(1, 1, 1, 1);
     win::SetKeyDown(win::VK_SHIFT, true);
     // A refresh run answers 0 and posts the host's redraw commands.
     EXPECT_EQ(Choose(ToolCode(ToolItem::RemoveBeatChartElements)), 0);
     EXPECT_EQ(win::PendingMessages(), 2u);
     win::PumpMessages();
-    const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: command \"Redraw Screen\" [76037]"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: command \"Update Layout\" [76038]"), lines.end());
+    EXPECT_TRUE(Shown("host: command \"Redraw Screen\" [76037]"));
+    EXPECT_TRUE(Shown("host: command \"Update Layout\" [76038]"));
 }
 
 TEST_F(DispatchTest, EmptyMeasureRangeAnswersTwoWithoutRunningTheTool) {
@@ -488,16 +471,7 @@ void PrintTo(const SpacingKeysCase& c, std::ostream* os) {
 class NewSpacingKeysTest : public DispatchTest, public ::testing::WithParamInterface<SpacingKeysCase> {};
 
 TEST_P(NewSpacingKeysTest, TheHostSpacesAndTheSecondPassFollowsByItself) {
-    m_host.reset();
-    ResetModule();
-    lumvar::ResetModuleState();
-    m_host = std::make_unique<host::Host>((TempFolder() / "Finale" / "FINALE.EXE").string());
-    m_host->SetRawVersion(GetParam().rawVersion);
-    m_host->SetLanguage(GetParam().language);
-    m_host->AddDocument(host::ParseScoreText(kScore, "duet"));
-    ASSERT_TRUE(m_host->LoadInProcessPlugin("Lumvar2000.fxt", {lumvar::LumvarExport, {}}));
-    ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {OrvexExport, {}}));
-    m_orvex = m_host->Plugins().size() - 1;
+    StartHost(GetParam().rawVersion, GetParam().language);
     win::Idle(1000);  // the product menu is built
     win::ClearTranscript();
 
@@ -674,8 +648,7 @@ TEST_F(DispatchTest, ReportingAnErrorOutsideACommandKeepsTheNesting) {
     EXPECT_EQ(Choose(kJoinRests), 0);
     EXPECT_EQ(TheModule.dispatch.InvokeNesting, 0);
     EXPECT_EQ(TheModule.dispatch.CommandBusy[static_cast<size_t>(FindCommandIndex(kJoinRests))], 0);
-    const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  | List index out of bounds (3)"), lines.end());
+    EXPECT_TRUE(Shown("  | List index out of bounds (3)"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/host/score_text.h"
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/music_records.h"
+#include "tests/core/score_host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -76,27 +77,21 @@ std::vector<E> Read(const EntryArray* array) {
     return entries;
 }
 
-class FinxessEntriesTest : public testsupport::DesktopTest {
+class FinxessEntriesTest : public testsupport::ScoreHostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-        TheAccessLayer.host.year = 2000;
-        m_host = std::make_unique<host::Host>();
-        m_host->AddDocument(host::ParseScoreText(kScore, "test"));
+        ScoreHostTest::SetUp();
+        Open(kScore);
     }
     void TearDown() override {
         // The arrays the test borrowed itself go back first; anything else lent is left over.
         for (EntryArray* array : m_lent) {
             ReleaseEntryArray(array);
         }
-        ExpectNothingLeft();
-        m_host.reset();
-        ResetHostImports();
-        DesktopTest::TearDown();
+        ScoreHostTest::TearDown();
     }
 
-    host::Document& Doc() { return *m_host->FrontDocument(); }
+    host::Document& Doc() { return Document(); }
 
     /// Puts entries into a cell of staff 1 and borrows its array (released in TearDown).
     EntryArray* Cell(const std::vector<E>& entries, LayerIndex layer = 0, MeasureNumber measure = 1) {
@@ -124,7 +119,6 @@ protected:
         }
     }
 
-    std::unique_ptr<host::Host> m_host;
     std::vector<EntryArray*> m_lent;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/music_records.h"
 #include "platform/win/transcript.h"
+#include "tests/core/score_host_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -35,27 +36,23 @@ notes 1 2 f4/1
 notes 2 1 layer 2 c3/1
 )";
 
-class FinxessRegionsTest : public testsupport::DesktopTest {
+class FinxessRegionsTest : public testsupport::ScoreHostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ScoreHostTest::SetUp();
         TheAccessLayer.host.year = 2000;
-        m_host = std::make_unique<host::Host>();
         m_host->AddDocument(host::ParseScoreText(kScore, "walk"));
         win::ClearTranscript();
     }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        ResetHostImports();
-        DesktopTest::TearDown();
-    }
 
-    host::RecordStore& Store() { return m_host->FrontDocument()->Records(); }
+    host::RecordStore& Store() { return Document().Records(); }
     int16_t Word(const host::RecordKey& key, size_t offset) {
         const host::Bytes* bytes = Store().Find(key);
         return bytes == nullptr ? -9999 : hostapi::ReadI16(bytes->data(), offset);
+    }
+    /// The clef of a staff's cell record in a measure; -9999 without one.
+    int16_t Clef(int16_t staff, int16_t measure) {
+        return Word(host::RecordKey::Detail(hostapi::kTagCellClef, staff, measure, 0), 0);
     }
 
     /// The entries a walk visits: (staff, measure, layer, entry number).
@@ -82,8 +79,6 @@ protected:
         region.setEndEdu(end);
         return region;
     }
-
-    std::unique_ptr<host::Host> m_host;
 };
 
 // ---- Region walk ----
@@ -213,16 +208,13 @@ TEST_F(FinxessRegionsTest, CursorHoldsOneRecordPerNote) {
 TEST_F(FinxessRegionsTest, CopyingClefsMakesTheRecordsTheTargetLacks) {
     m_host->AddDocument(host::ParseScoreText(
         "staff \"A\"\nstaff \"B\"\nmeasures 3\nclef 1 1 alto\nclef 1 2 treble bass@2048\nclef 2 1 bass\n", "clefs"));
-    const auto clef = [&](int16_t staff, int16_t measure) {
-        return Word(host::RecordKey::Detail(hostapi::kTagCellClef, staff, measure, 0), 0);
-    };
     ASSERT_TRUE(StaffClefsCopy(1, 2, 1, 3));
-    EXPECT_EQ(clef(2, 1), 1);
-    EXPECT_EQ(clef(2, 3), -9999) << "none where the source has none";
+    EXPECT_EQ(Clef(2, 1), 1);
+    EXPECT_EQ(Clef(2, 3), -9999) << "none where the source has none";
 
     // Measure 2 had no target record: it is made, and the change list duplicated under a new key.
-    EXPECT_EQ(clef(1, 2), 1);
-    EXPECT_EQ(clef(2, 2), 2);
+    EXPECT_EQ(Clef(1, 2), 1);
+    EXPECT_EQ(Clef(2, 2), 2);
     EXPECT_EQ(static_cast<uint16_t>(Word(host::RecordKey::Detail(hostapi::kTagCellClef, 2, 2, 0), 2)),
               hostapi::CellClefLayout::kHasChanges);
     for (int16_t inci = 0; inci < 2; ++inci) {
@@ -240,7 +232,7 @@ TEST_F(FinxessRegionsTest, CopyingClefsMakesTheRecordsTheTargetLacks) {
     Store().Save(host::RecordKey::Detail(hostapi::kTagCellClef, 1, 3, 0), empty);
     Store().Save(host::RecordKey::Detail(hostapi::kTagCellClef, 2, 3, 0), host::Bytes(12, 0));
     ASSERT_TRUE(StaffClefsCopy(1, 2, 3, 3));
-    EXPECT_EQ(clef(2, 3), 30);
+    EXPECT_EQ(Clef(2, 3), 30);
     EXPECT_EQ(Store().Find(host::RecordKey::Other(hostapi::kTagClefChange, 3, 0)), nullptr);
 }
 
@@ -252,27 +244,24 @@ TEST_F(FinxessRegionsTest, TakingClefsReplacesTheTargetsOwnOverTheRange) {
         host::ParseScoreText("staff \"A\"\nstaff \"B\"\nmeasures 5\nclef 1 3 alto\n"
                              "clef 2 1 bass\nclef 2 3 tenor\n",
                              "clefs"));
-    const auto clef = [&](int16_t staff, int16_t measure) {
-        return Word(host::RecordKey::Detail(hostapi::kTagCellClef, staff, measure, 0), 0);
-    };
     ASSERT_TRUE(StaffClefsTake(1, 2, 2, 3));
-    EXPECT_EQ(clef(2, 1), 3) << "before the range as it was";
-    EXPECT_EQ(clef(2, 2), 0);
-    EXPECT_EQ(clef(2, 3), 1);
-    EXPECT_EQ(clef(2, 4), 2) << "the tenor clef it had after the range";
-    EXPECT_EQ(clef(2, 5), -9999);
+    EXPECT_EQ(Clef(2, 1), 3) << "before the range as it was";
+    EXPECT_EQ(Clef(2, 2), 0);
+    EXPECT_EQ(Clef(2, 3), 1);
+    EXPECT_EQ(Clef(2, 4), 2) << "the tenor clef it had after the range";
+    EXPECT_EQ(Clef(2, 5), -9999);
 
     // A range that ends where the target changes its clef and the source does not: that change
     // goes too, and the measure after the range gets back the tenor clef the target had there.
     ASSERT_TRUE(StaffClefsTake(1, 2, 1, 4));
-    EXPECT_EQ((std::vector<int32_t>{clef(2, 1), clef(2, 2), clef(2, 3), clef(2, 4), clef(2, 5)}),
+    EXPECT_EQ((std::vector<int32_t>{Clef(2, 1), Clef(2, 2), Clef(2, 3), Clef(2, 4), Clef(2, 5)}),
               (std::vector<int32_t>{-9999, -9999, 1, -9999, 2}));
 
     // Over the document's last measures: nothing comes after; a target that enters with the
     // source's clef already needs no record.
     ASSERT_TRUE(StaffClefsTake(1, 2, 4, 5));
-    EXPECT_EQ(clef(2, 4), -9999);
-    EXPECT_EQ(clef(2, 5), -9999);
+    EXPECT_EQ(Clef(2, 4), -9999);
+    EXPECT_EQ(Clef(2, 5), -9999);
     EXPECT_EQ(ClefAt(2, 5, 0, false, nullptr), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/host/host.h"
 #include "platform/host/score_builder.h"
 #include "platform/hostapi/bytes.h"
+#include "tests/core/score_host_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -28,24 +29,15 @@ host::ScoreBuilder TwoStaves() {
     return builder;
 }
 
-class FinxessTest : public testsupport::DesktopTest {
+class FinxessTest : public testsupport::ScoreHostTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ScoreHostTest::SetUp();
         TheAccessLayer.host.year = 2000;
-        m_host = std::make_unique<host::Host>();
         m_host->AddDocument(TwoStaves().Build());
     }
-    void TearDown() override {
-        ExpectNothingLeft();
-        m_host.reset();
-        ResetHostImports();
-        DesktopTest::TearDown();
-    }
 
-    host::RecordStore& Store() { return m_host->FrontDocument()->Records(); }
-    const host::Bytes* Stored(const host::RecordKey& key) { return Store().Find(key); }
+    host::RecordStore& Store() { return Document().Records(); }
     void Put(const host::RecordKey& key, host::Bytes bytes) { Store().Save(key, std::move(bytes)); }
 
     static Record10 Record10With(int16_t first, int16_t last = 0) {
@@ -54,8 +46,6 @@ protected:
         record.setWord(4, last);
         return record;
     }
-
-    std::unique_ptr<host::Host> m_host;
 };
 
 // ---- Generic families ----
