@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -18,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostServicesHostsimTest : public testsupport::DesktopTest {
+class HostServicesHostsimTest : public HostsimRunTest {
 protected:
-    static std::string Example(const char* name) { return (fs::path(ORVEX_SOURCE_DIR) / "examples" / name).string(); }
-    /// The lines from the first equal to `first` on, as many as `expected` holds; checked.
-    static void ExpectFrom(const std::vector<std::string>& out, const std::vector<std::string>& expected) {
-        const auto it = std::find(out.begin(), out.end(), expected.front());
-        ASSERT_NE(it, out.end()) << expected.front();
-        std::vector<std::string> lines(it, out.end());
-        lines.resize(std::min(lines.size(), expected.size()));
-        testsupport::ExpectLines(expected, lines);
-    }
     testsupport::HostsimResult Run(const std::string& script) {
         auto result = testsupport::RunHostsim("load plugins\n" + script, RegistryFile());
         EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LumvarEndToEndTest : public testsupport::DesktopTest {
+class LumvarEndToEndTest : public HostsimRunTest {
 protected:
     /// Runs hostsim in `folder` (the folder where a module is looked for by its bare name after
     /// the program's own) with the plug-ins of `plugins`.
@@ -92,9 +93,7 @@ TEST_F(LumvarEndToEndTest, WithoutLumvarNoCommandRuns) {
     expected.push_back("host: nothing changed");
     expected.push_back("host: Orvex188.fxt answered 0");
     expected.push_back("host: unloaded Orvex188.fxt");
-    std::vector<std::string> lines = From(result.out, expected.front());
-    lines.resize(std::min(lines.size(), expected.size()));
-    testsupport::ExpectLines(expected, lines);
+    ExpectFrom(result.out, expected);
 }
 
 TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {
@@ -116,9 +115,7 @@ TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {
         "host: Orvex188.fxt answered 0",
         "host: unloaded Orvex188.fxt",
     };
-    std::vector<std::string> lines = From(result.out, expected.front());
-    lines.resize(std::min(lines.size(), expected.size()));
-    testsupport::ExpectLines(expected, lines);
+    ExpectFrom(result.out, expected);
 }
 
 TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
@@ -159,9 +156,7 @@ TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
         "host: Lumvar2000.fxt answered that it changed the document",
         "> quit",
     };
-    std::vector<std::string> lines = From(result.out, expected.front());
-    lines.resize(std::min(lines.size(), expected.size()));
-    testsupport::ExpectLines(expected, lines);
+    ExpectFrom(result.out, expected);
     // The preferences are written back when the host unloads Lumvar2000: language 2, collapse 0.
     std::ifstream registry(RegistryFile());
     std::stringstream text;
@@ -193,9 +188,7 @@ TEST_F(LumvarEndToEndTest, TheDebugPanelWithCtrlAndShift) {
         "  user: click Cancel",
         "  -> 2",
     };
-    std::vector<std::string> lines = From(result.out, expected.front());
-    lines.resize(std::min(lines.size(), expected.size()));
-    testsupport::ExpectLines(expected, lines);
+    ExpectFrom(result.out, expected);
 }
 
 }  // namespace
@@ -218,14 +211,11 @@ TEST_F(LumvarEndToEndTest, TranslatedCaptionsKeepTheCaseOfTheirFirstLetter) {
             "lumvar translate Natural Deutsch\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto has = [&](const std::string& line) {
-        return std::find(result.out.begin(), result.out.end(), line) != result.out.end();
-    };
-    EXPECT_TRUE(has("  row 5 \"Left percentage (100=all):\": edit \"100\""));
-    EXPECT_TRUE(has("  row 6 \"Right percentage (100=all):\": edit \"100\""));
-    EXPECT_TRUE(has("lumvar: \"Natural\" in Svenska: \"Återställningstecken\""));
-    EXPECT_TRUE(has("lumvar: \"natural\" in Svenska: \"återställningstecken\""));
-    EXPECT_TRUE(has("lumvar: \"Natural\" in Deutsch: \"Auflösungszeichen\""));
+    EXPECT_TRUE(Has(result.out, "  row 5 \"Left percentage (100=all):\": edit \"100\""));
+    EXPECT_TRUE(Has(result.out, "  row 6 \"Right percentage (100=all):\": edit \"100\""));
+    EXPECT_TRUE(Has(result.out, "lumvar: \"Natural\" in Svenska: \"Återställningstecken\""));
+    EXPECT_TRUE(Has(result.out, "lumvar: \"natural\" in Svenska: \"återställningstecken\""));
+    EXPECT_TRUE(Has(result.out, "lumvar: \"Natural\" in Deutsch: \"Auflösungszeichen\""));
 }
 
 TEST_F(LumvarEndToEndTest, TranslatingWithoutLumvarOrInAnUnknownLanguageIsAnError) {
@@ -285,12 +275,9 @@ TEST_F(LumvarEndToEndTest, MeasureNumberRegionsUseTheTagOfTheHostYear) {
                                         tag + "\ndump records " + other + "\ndump score\n",
                                     RegistryFile());
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        const auto has = [&](const std::string& line) {
-            return std::find(result.out.begin(), result.out.end(), line) != result.out.end();
-        };
         // Measure 5 shows 14 in the score text's region, 11 in the second section.
-        EXPECT_TRUE(has("lumvar: measure 5 reads \"1:14\""));
-        EXPECT_TRUE(has("lumvar: measure 5 reads \"2:11\""));
+        EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"1:14\""));
+        EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"2:11\""));
         testsupport::ExpectLines(
             {"  '" + std::string(tag) +
                  "' other (1, 0), 88 bytes: measures 1 to before 2, first "
@@ -300,7 +287,7 @@ TEST_F(LumvarEndToEndTest, MeasureNumberRegionsUseTheTagOfTheHostYear) {
                  "number 11, flags 0x0000"},
             testsupport::LinesStartingWith(
                 result.out, "records of document 1 \"sections\": 2 '" + std::string(tag) + "' of 14", "  "));
-        EXPECT_TRUE(has("records of document 1 \"sections\": 0 '" + std::string(other) + "' of 14"));
+        EXPECT_TRUE(Has(result.out, "records of document 1 \"sections\": 0 '" + std::string(other) + "' of 14"));
         EXPECT_EQ(std::count_if(result.out.begin(), result.out.end(),
                                 [&](const std::string& line) {
                                     return line.starts_with("  record " + std::string(tag) + " other ");

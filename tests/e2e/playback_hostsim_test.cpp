@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class PlaybackHostsimTest : public testsupport::DesktopTest {};
+class PlaybackHostsimTest : public HostsimRunTest {};
 
 /// The lines of the n-th record listing (from 0), heading included.
 std::vector<std::string> Listing(const std::vector<std::string>& out, size_t n) {
@@ -65,7 +66,6 @@ TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string>& out = result.out;
-    const auto has = [&](const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); };
 
     const std::vector<std::string> before = Listing(out, 0);
     ASSERT_EQ(before.size(), 49u);
@@ -100,20 +100,20 @@ TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
                              "    entry 24 at 0, 187 EDU, created, playback note: D5[playback]",
                              "    entry 33 at 867, 85 EDU, created, playback note: C5[playback]",
                              "    entry 36 at 1024, 3072 EDU, created, floating, hidden, playback note: rest"}) {
-        EXPECT_TRUE(has(line)) << line;
+        EXPECT_TRUE(Has(out, line)) << line;
     }
     // Play: the host redraws the measures.
-    EXPECT_TRUE(has("host: redraw measures 1-3 of view 0"));
+    EXPECT_TRUE(Has(out, "host: redraw measures 1-3 of view 0"));
     // The second Go asks once whether to overwrite, then writes the same records again.
-    EXPECT_TRUE(
-        has("  label Message \"The layer for the invisible playback notes, layer 4, is not empty (it might "
-            "contain playback notes from previously running this plug-in). Click Yes to delete and overwrite "
-            "existing notes in the complete measure(s) in that layer; click No to use layer 3 instead.\""));
+    EXPECT_TRUE(Has(out,
+                    "  label Message \"The layer for the invisible playback notes, layer 4, is not empty (it might "
+                    "contain playback notes from previously running this plug-in). Click Yes to delete and overwrite "
+                    "existing notes in the complete measure(s) in that layer; click No to use layer 3 instead.\""));
     const std::vector<std::string> again = Listing(out, 2);
     EXPECT_EQ(again, created);
     // Remove: layer 4 (both measures) and layer 3 (measure 3) go without a question; the records
     // are as before.
-    EXPECT_FALSE(has("  label Message \"Delete notes and rests from layer 4?\""));
+    EXPECT_FALSE(Has(out, "  label Message \"Delete notes and rests from layer 4?\""));
     EXPECT_EQ(Listing(out, 3), before);
     // The cells hold layer 1 only again.
     const std::vector<std::string> cells =

@@ -8,26 +8,45 @@
 
 #include "platform/host/mus_file.h"
 #include "platform/host/score_text.h"
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class PrintFilesHostsimTest : public testsupport::DesktopTest {};
+class PrintFilesHostsimTest : public HostsimRunTest {
+protected:
+    /// The folder "scores" with the quartet saved as each of the named document files.
+    std::filesystem::path Scores(const std::vector<const char*>& names) {
+        const std::filesystem::path folder = TempFolder() / "scores";
+        std::filesystem::create_directories(folder);
+        const auto score = host::ReadScoreFile(Example("quartet.score"));
+        for (const char* name : names) {
+            host::WriteMusFile(*score, folder / name);
+        }
+        return folder;
+    }
+    /// The lines that start with one of `starts`, each cut before its " (".
+    static std::vector<std::string> Lines(const std::vector<std::string>& out, const std::vector<std::string>& starts) {
+        std::vector<std::string> lines;
+        for (const std::string& line : out) {
+            if (std::any_of(starts.begin(), starts.end(),
+                            [&](const std::string& start) { return line.starts_with(start); })) {
+                lines.push_back(line.substr(0, line.find(" (")));
+            }
+        }
+        return lines;
+    }
+};
 
 TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
-    const std::filesystem::path folder = TempFolder() / "scores";
-    std::filesystem::create_directories(folder);
-    const auto score = host::ReadScoreFile(std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score");
-    for (const char* name : {"Alto.MUS", "Bass.MUS", "Cello.MUS"}) {
-        host::WriteMusFile(*score, folder / name);
-    }
+    const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS", "Cello.MUS"});
     const std::string records = std::to_string(host::ReadMusFile(folder / "Alto.MUS")->Records().Count());
 
     const auto result = testsupport::RunHostsim(
         "load plugins\n"
         "new " +
-            (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string() +
+            Example("quartet.score") +
             "\n"
             "form TPrintMultipleFiles set edPath " +
             folder.string() +
@@ -74,12 +93,7 @@ TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
 // A file the user has open already is printed from the user's document, which stays open (it
 // may hold changes not saved); only what the run opened is closed.
 TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
-    const std::filesystem::path folder = TempFolder() / "scores";
-    std::filesystem::create_directories(folder);
-    const auto score = host::ReadScoreFile(std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score");
-    for (const char* name : {"Alto.MUS", "Bass.MUS"}) {
-        host::WriteMusFile(*score, folder / name);
-    }
+    const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS"});
     const auto result = testsupport::RunHostsim("load plugins\nopen " + (folder / "Alto.MUS").string() +
                                                     "\nform TPrintMultipleFiles set edPath " + folder.string() +
                                                     "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
@@ -88,50 +102,31 @@ TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
                                                     "menu \"Orvex/Print Multiple Files\"\nwait 5000\n",
                                                 RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::vector<std::string> host;
-    for (const std::string& line : result.out) {
-        if (line.starts_with("host: printed") || line.starts_with("host: closed") || line.starts_with("host: opened")) {
-            host.push_back(line.substr(0, line.find(" (")));
-        }
-    }
     testsupport::ExpectLines(
         {"host: opened document 1 \"Alto\", 67 records", "host: printed Alto",
          "host: opened document 2 \"Bass\", 67 records", "host: printed Bass", "host: closed document 2 \"Bass\""},
-        host);
+        Lines(result.out, {"host: printed", "host: closed", "host: opened"}));
 }
 
 // The run brings a file the user has open to the front to print it, and the last document left
 // comes to the front when it closes what it opened; at its end the document the user had in front
 // is in front again.
 TEST_F(PrintFilesHostsimTest, TheDocumentInFrontBeforeTheRunIsInFrontAfterIt) {
-    const std::filesystem::path folder = TempFolder() / "scores";
-    std::filesystem::create_directories(folder);
-    const auto score = host::ReadScoreFile(std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score");
-    for (const char* name : {"Alto.MUS", "Bass.MUS"}) {
-        host::WriteMusFile(*score, folder / name);
-    }
+    const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS"});
     const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "parts.score").string() +
-            "\nopen " + (folder / "Alto.MUS").string() + "\nfront 1\nform TPrintMultipleFiles set edPath " +
-            folder.string() +
+        "load plugins\nnew " + Example("parts.score") + "\nopen " + (folder / "Alto.MUS").string() +
+            "\nfront 1\nform TPrintMultipleFiles set edPath " + folder.string() +
             "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
             "form TPrintMultipleFiles set ListBox +Bass.MUS\n"
             "form TPrintMultipleFiles click OkButton\n"
             "menu \"Orvex/Print Multiple Files\"\nwait 5000\nprint windows\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::vector<std::string> host;
-    for (const std::string& line : result.out) {
-        if (line.starts_with("host: printed") || line.starts_with("host: closed") || line.starts_with("host: opened") ||
-            line.starts_with("host: document") || line.starts_with("focus:")) {
-            host.push_back(line.substr(0, line.find(" (")));
-        }
-    }
     testsupport::ExpectLines(
         {"host: opened document 2 \"Alto\", 67 records", "host: document 1 \"parts\" is in front", "host: printed Alto",
          "host: opened document 3 \"Bass\", 67 records", "host: printed Bass", "host: closed document 3 \"Bass\"",
          "host: document 1 \"parts\" is in front", "focus: \"Finale 2000 - [parts]\" Finale"},
-        host);
+        Lines(result.out, {"host: printed", "host: closed", "host: opened", "host: document", "focus:"}));
 }
 
 }  // namespace

@@ -5,99 +5,75 @@
 #include <algorithm>
 #include <fstream>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class SorterHostsimTest : public testsupport::DesktopTest {};
+class SorterHostsimTest : public HostsimRunTest {
+protected:
+    /// Writes a score of three expressions, "molto", "Adagio" and "dolce" (and the expressions of
+    /// `more`), the first and the third placed in measure 1, and runs the plug-ins on it: `script`
+    /// after the line that opens it.
+    testsupport::HostsimResult RunOnTempi(const std::string& script, const std::string& more = "") {
+        const auto score = TempFolder() / "tempi.txt";
+        std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 2\nexpression 1 \"molto\" font 2\n"
+                                "expression 2 \"Adagio\" font 2\nexpression 3 \"dolce\" font 2\n"
+                             << more << "measureexpression 1 1\nmeasureexpression 2 3\n";
+        auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() + "\n" + script, RegistryFile());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result;
+    }
+    /// A line of "dump records SODT": an expression's text of `bytes` bytes.
+    static std::string Text(int number, int bytes, const std::string& text) {
+        return "  'SODT' other (" + std::to_string(number) + ", 0), " + std::to_string(bytes) +
+               " bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"" + text + "\"";
+    }
+    /// A line of "dump records otDY": a placement of an expression in measure 1.
+    static std::string Placement(int number, int expression) {
+        return "  'otDY' other (" + std::to_string(number) + ", 0), 12 bytes: expression " +
+               std::to_string(expression) + " at 0, offset 0, every staff";
+    }
+    /// Checks the texts and the placements the dumps of the three expressions list.
+    static void ExpectTempi(const std::vector<std::string>& out, const std::vector<std::string>& texts,
+                            const std::vector<std::string>& placements) {
+        testsupport::ExpectLines(
+            texts, testsupport::LinesStartingWith(out, "records of document 1 \"tempi\": 3 'SODT' of 11", "  "));
+        testsupport::ExpectLines(
+            placements, testsupport::LinesStartingWith(out, "records of document 1 \"tempi\": 2 'otDY' of 11", "  "));
+    }
+};
 
 TEST_F(SorterHostsimTest, GoSortsTheDocumentsExpressions) {
-    const auto score = TempFolder() / "tempi.txt";
-    std::ofstream(score) << "font 2 \"Arial\"\n"
-                            "staff \"Flute\"\n"
-                            "measures 2\n"
-                            "expression 1 \"molto\" font 2\n"
-                            "expression 2 \"Adagio\" font 2\n"
-                            "expression 3 \"dolce\" font 2\n"
-                            "measureexpression 1 1\n"
-                            "measureexpression 2 3\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score.string() +
-            "\n"
-            "form TTextExprSorter click TxtSortGoBtn\n"
-            "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
-            "dump records SODT\n"
-            "dump records otDY\n",
-        RegistryFile());
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto result = RunOnTempi(
+        "form TTextExprSorter click TxtSortGoBtn\nmenu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
+        "dump records SODT\ndump records otDY\n");
+    ASSERT_EQ(result.exitCode, 0);
     const auto form = std::find(result.out.begin(), result.out.end(),
                                 "[form] \"Text Expression Sorter 1.88d\" TTextExprSorter, modal");
     ASSERT_NE(form, result.out.end());
     EXPECT_NE(std::find(form, result.out.end(), "  button TxtSortGoBtn \"Go!\""), result.out.end());
-    testsupport::ExpectLines(
-        {
-            "  'SODT' other (1, 0), 19 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"Adagio\"",
-            "  'SODT' other (2, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"dolce\"",
-            "  'SODT' other (3, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"molto\"",
-        },
-        testsupport::LinesStartingWith(result.out, "records of document 1 \"tempi\": 3 'SODT' of 11", "  "));
     // "Adagio" (2) is first now, "dolce" (3) second, "molto" (1) third.
-    testsupport::ExpectLines(
-        {
-            "  'otDY' other (1, 0), 12 bytes: expression 3 at 0, offset 0, every staff",
-            "  'otDY' other (2, 0), 12 bytes: expression 2 at 0, offset 0, every staff",
-        },
-        testsupport::LinesStartingWith(result.out, "records of document 1 \"tempi\": 2 'otDY' of 11", "  "));
-    EXPECT_NE(std::find(result.out.begin(), result.out.end(),
-                        "host: Orvex188.fxt changed document 1 \"tempi\": records 'SODT' 3 changed, 'otDY' 2 changed"),
-              result.out.end());
+    ExpectTempi(result.out, {Text(1, 19, "Adagio"), Text(2, 18, "dolce"), Text(3, 18, "molto")},
+                {Placement(1, 3), Placement(2, 2)});
+    EXPECT_TRUE(
+        Has(result.out, "host: Orvex188.fxt changed document 1 \"tempi\": records 'SODT' 3 changed, 'otDY' 2 changed"));
 }
 
 TEST_F(SorterHostsimTest, AStoppedRenumberingChangesNothingAndSaysSo) {
-    const auto score = TempFolder() / "tempi.txt";
-    std::ofstream(score) << "font 2 \"Arial\"\n"
-                            "staff \"Flute\"\n"
-                            "measures 2\n"
-                            "expression 1 \"molto\" font 2\n"
-                            "expression 2 \"Adagio\" font 2\n"
-                            "expression 3 \"dolce\" font 2\n"
-                            "measureexpression 1 1\n"
-                            "measureexpression 2 3\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score.string() +
-            "\n"
-            "form TTextExprSorter click TxtSortGoBtn\n"
-            "stop progress at 2\n"
-            "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
-            "dump records SODT\n"
-            "dump records otDY\n",
-        RegistryFile());
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto result = RunOnTempi(
+        "form TTextExprSorter click TxtSortGoBtn\nstop progress at 2\n"
+        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records SODT\ndump records otDY\n");
+    ASSERT_EQ(result.exitCode, 0);
     // The walk stopped at measure 2 after it had visited measure 1: the expressions keep their
     // numbers and both placements theirs.
-    testsupport::ExpectLines(
-        {
-            "  'SODT' other (1, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"molto\"",
-            "  'SODT' other (2, 0), 19 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"Adagio\"",
-            "  'SODT' other (3, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"dolce\"",
-        },
-        testsupport::LinesStartingWith(result.out, "records of document 1 \"tempi\": 3 'SODT' of 11", "  "));
-    testsupport::ExpectLines(
-        {
-            "  'otDY' other (1, 0), 12 bytes: expression 1 at 0, offset 0, every staff",
-            "  'otDY' other (2, 0), 12 bytes: expression 3 at 0, offset 0, every staff",
-        },
-        testsupport::LinesStartingWith(result.out, "records of document 1 \"tempi\": 2 'otDY' of 11", "  "));
-    EXPECT_NE(std::find(result.out.begin(), result.out.end(),
-                        "  label Message \"The renumbering was stopped. Nothing in the document was changed.\""),
-              result.out.end());
+    ExpectTempi(result.out, {Text(1, 18, "molto"), Text(2, 19, "Adagio"), Text(3, 18, "dolce")},
+                {Placement(1, 1), Placement(2, 3)});
+    EXPECT_TRUE(
+        Has(result.out, "  label Message \"The renumbering was stopped. Nothing in the document was changed.\""));
     // The host finds the document unchanged.
-    EXPECT_NE(std::find(result.out.begin(), result.out.end(), "host: nothing changed"), result.out.end());
+    EXPECT_TRUE(Has(result.out, "host: nothing changed"));
     EXPECT_TRUE(std::none_of(result.out.begin(), result.out.end(), [](const std::string& line) {
         return line.starts_with("host: Orvex188.fxt changed document");
     }));
@@ -107,30 +83,20 @@ TEST_F(SorterHostsimTest, AStoppedRenumberingChangesNothingAndSaysSo) {
 // after it, which one Undo takes back whole (the placements with the texts they named), and one
 // Redo makes again.
 TEST_F(SorterHostsimTest, OneUndoTakesTheSortAndItsDeletionBackWhole) {
-    const auto score = TempFolder() / "tempi.txt";
-    std::ofstream(score) << "font 2 \"Arial\"\n"
-                            "staff \"Flute\"\n"
-                            "measures 2\n"
-                            "expression 1 \"molto\" font 2\n"
-                            "expression 2 \"Adagio\" font 2\n"
-                            "expression 3 \"dolce\" font 2\n"
-                            "expression 4 \"unused\" font 2\n"
-                            "measureexpression 1 1\n"
-                            "measureexpression 2 3\n";
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
-                                                    "\ndump records SODT\ndump records otDY\n"
-                                                    "form TTextExprSorter set DeleteUnused 1\n"
-                                                    "form TTextExprSorter click TxtSortGoBtn\n"
-                                                    "answer yes\n"
-                                                    "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
-                                                    "dump records SODT\ndump records otDY\n"
-                                                    "menu \"Edit/Undo\"\n"
-                                                    "dump records SODT\ndump records otDY\n"
-                                                    "menu \"Edit/Undo\"\n"
-                                                    "menu \"Edit/Redo\"\n"
-                                                    "dump records SODT\ndump records otDY\n",
-                                                RegistryFile());
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto result = RunOnTempi(
+        "dump records SODT\ndump records otDY\n"
+        "form TTextExprSorter set DeleteUnused 1\n"
+        "form TTextExprSorter click TxtSortGoBtn\n"
+        "answer yes\n"
+        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
+        "dump records SODT\ndump records otDY\n"
+        "menu \"Edit/Undo\"\n"
+        "dump records SODT\ndump records otDY\n"
+        "menu \"Edit/Undo\"\n"
+        "menu \"Edit/Redo\"\n"
+        "dump records SODT\ndump records otDY\n",
+        "expression 4 \"unused\" font 2\n");
+    ASSERT_EQ(result.exitCode, 0);
     // The dumps in order: before, after the sort, after one Undo, after one Redo.
     std::vector<std::vector<std::string>> dumps;
     for (auto line = result.out.begin(); line != result.out.end(); ++line) {
@@ -146,13 +112,8 @@ TEST_F(SorterHostsimTest, OneUndoTakesTheSortAndItsDeletionBackWhole) {
     ASSERT_EQ(dumps.size(), 8u);
     // "Adagio" and "unused" named no placement: "dolce" is expression 1 now, "molto" 2.
     testsupport::ExpectLines(
-        {"records of document 1 \"tempi\": 2 'SODT' of 10",
-         "  'SODT' other (1, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"dolce\"",
-         "  'SODT' other (2, 0), 18 bytes: font 2 size 12, style 0x0000, words 0 0, flags 0x0000, text \"molto\""},
-        dumps[2]);
-    testsupport::ExpectLines({"records of document 1 \"tempi\": 2 'otDY' of 10",
-                              "  'otDY' other (1, 0), 12 bytes: expression 2 at 0, offset 0, every staff",
-                              "  'otDY' other (2, 0), 12 bytes: expression 1 at 0, offset 0, every staff"},
+        {"records of document 1 \"tempi\": 2 'SODT' of 10", Text(1, 18, "dolce"), Text(2, 18, "molto")}, dumps[2]);
+    testsupport::ExpectLines({"records of document 1 \"tempi\": 2 'otDY' of 10", Placement(1, 2), Placement(2, 1)},
                              dumps[3]);
     EXPECT_EQ(dumps[4], dumps[0]) << "the texts are back";
     EXPECT_EQ(dumps[5], dumps[1]) << "the placements name them again";

@@ -11,24 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class WindowsHostsimTest : public testsupport::DesktopTest {
+class WindowsHostsimTest : public HostsimRunTest {
 protected:
-    std::string WriteScore(const std::string& name, const std::string& text) {
-        const auto path = TempFolder() / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
-    static std::string Example(const std::string& name) {
-        return (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / name).string();
-    }
-    static bool Has(const std::vector<std::string>& out, const std::string& line) {
-        return std::find(out.begin(), out.end(), line) != out.end();
-    }
     /// The lines after the first line equal to `from`, up to the next script line ("> ...").
     static std::vector<std::string> After(const std::vector<std::string>& out, const std::string& from) {
         auto at = std::find(out.begin(), out.end(), from);
@@ -44,15 +34,6 @@ protected:
     static std::vector<std::string> AfterLast(const std::vector<std::string>& out, const std::string& from) {
         const auto last = std::find(out.rbegin(), out.rend(), from);
         return last == out.rend() ? std::vector<std::string>{} : After({last.base() - 1, out.end()}, from);
-    }
-    static std::vector<std::string> Messages(const std::vector<std::string>& out) {
-        std::vector<std::string> texts;
-        for (const std::string& line : out) {
-            if (line.starts_with("  label Message \"")) {
-                texts.push_back(line.substr(17, line.size() - 18));
-            }
-        }
-        return texts;
     }
 
     static constexpr const char* kFlutes =

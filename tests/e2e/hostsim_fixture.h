@@ -1,0 +1,49 @@
+// The fixture of the end-to-end tests: a fresh desktop with its registry file for hostsim to run
+// with, and what the tests read in its transcript.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture.h"
+#include "tests/support/hostsim_run.h"
+
+class HostsimRunTest : public testsupport::DesktopTest {
+protected:
+    /// A file of the project's examples folder.
+    static std::string Example(const std::string& name) {
+        return (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / name).string();
+    }
+    /// Writes a score text into the test's temporary folder; answers its file.
+    std::string WriteScore(const std::string& name, const std::string& text) {
+        const auto path = TempFolder() / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    static bool Has(const std::vector<std::string>& out, const std::string& line) {
+        return std::find(out.begin(), out.end(), line) != out.end();
+    }
+    /// Checks the lines from the first one equal to `expected`'s first on, as many as it holds.
+    static void ExpectFrom(const std::vector<std::string>& out, const std::vector<std::string>& expected) {
+        const auto it = std::find(out.begin(), out.end(), expected.front());
+        ASSERT_NE(it, out.end()) << expected.front();
+        std::vector<std::string> lines(it, out.end());
+        lines.resize(std::min(lines.size(), expected.size()));
+        testsupport::ExpectLines(expected, lines);
+    }
+    /// The texts of the message dialogs shown, in order.
+    static std::vector<std::string> Messages(const std::vector<std::string>& out) {
+        std::vector<std::string> texts;
+        for (const std::string& line : out) {
+            if (line.starts_with("  label Message \"")) {
+                texts.push_back(line.substr(17, line.size() - 18));
+            }
+        }
+        return texts;
+    }
+};
