@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ protected:
         std::vector<std::string> lines(it, out.end());
         lines.resize(std::min(lines.size(), expected.size()));
         testsupport::ExpectLines(expected, lines);
+    }
+    /// The lines of a file of tests/e2e that holds a transcript's expected lines, one a line.
+    static std::vector<std::string> ExpectedLines(const std::string& name) {
+        std::istringstream in(testsupport::FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / "e2e" / name));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        EXPECT_FALSE(lines.empty()) << name << " cannot be read";
+        return lines;
     }
     /// The texts of the message dialogs shown, in order.
     static std::vector<std::string> Messages(const std::vector<std::string>& out) {

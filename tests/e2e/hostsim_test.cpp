@@ -5,90 +5,17 @@
 #include <fstream>
 
 #include "core/module.h"
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class HostsimTest : public testsupport::DesktopTest {};
+class HostsimTest : public HostsimRunTest {};
 
 TEST_F(HostsimTest, GermanHostShowsThe72GermanEntries) {
     const auto result = testsupport::RunHostsim("host language de\nload plugins\nprint menus\n", RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> expected = {
-        "&Browser...  [40001]",
-        "&Flageolette...  [40002]",
-        "&Balkenunterbrechung...  [40003]",
-        "&Tremolo...  [40004]",
-        "&Enharmonik korrigieren  [40005]",
-        "&Vorzeichen...  [40006]",
-        "&Mit Pausen füllen...  [40007]",
-        "&Gabeln erzeugen...  [40008]",
-        "&Bögen erzeugen...  [40009]",
-        "&Laisser vibrer  [40010]",
-        "&Rhythmen und Tonhöhen verbinden...  [40011]",
-        "T&rillernoten...  [40012]",
-        "Tr&illernoten reparieren  [40013]",
-        "&Platz erzeugen/entfernen (Skalieren)...  [40014]",
-        "P&latz hinzufügen/entfernen...  [40015]",
-        "&Aufteilung weiter...  [40016]",
-        "A&ufteilung enger...  [40017]",
-        "&Taktbreiten...  [40018]",
-        "Pla&tz am Taktanfang verändern...  [40019]",
-        "&Taktschlag-Tabellen optimieren...  [40020]",
-        "P&roportionalität...  [40021]",
-        "&Manager für optimierte Akkoladen...  [40022]",
-        "&Zwei Akkoladen vereinigen  [40023]",
-        "&Akkolade teilen...  [40024]",
-        "&Vor dem Löschen von Takten  [40025]",
-        "&Nach dem Einfügen von Takten...  [40026]",
-        "&Takte einpassen...  [40027]",
-        "&Spezielle Taktregionen...  [40028]",
-        "&Gruppen aktualisieren...  [40029]",
-        "&Incipits...  [40030]",
-        "&Systemabstände skalieren...  [40031]",
-        "&Akkoladenoptimierungen verschieben...  [40032]",
-        "Akkoladenoptimierungen &kopieren...  [40033]",
-        "&Ausrichten...  [40034]",
-        "&Wiedergabe...  [40035]",
-        "&Entfernen...   [40036]",
-        "&Zurücksetzen...  [40037]",
-        "&Spezialveränderungen...  [40038]",
-        "&Pausen...  [40039]",
-        "&Tonhöhen austauschen...  [40040]",
-        "&Votragsbezeichnungen...  [40041]",
-        "&Bögen...  [40042]",
-        "&Einrahmungen...  [40043]",
-        "&Verschieben...  [40044]",
-        "&Übertragen...  [40045]",
-        "N&eue Notenaufteilung...  [40046]",
-        "&Lange Silben auf Schlag 1 nach rechts...  [40047]",
-        "&Melisma-Silben links ausrichten...  [40048]",
-        "&Silben verschieben...  [40049]",
-        "&Entfernen...  [40050]",
-        "&Textlängenstriche...  [40051]",
-        "&Proportionalität...  [40052]",
-        "&Stimmen-Nachbearbeitung...  [40053]",
-        "&Intelligente Verteilung gruppierter Stimmen...  [40054]",
-        "Intelligente &Verteilung mehrstimmiger Systeme...  [40055]",
-        "S&tichnoten...  [40056]",
-        "&Pausen mehrerer Ebenen vereinigen  [40057]",
-        "&Harfen-Pedalisierung...  [40058]",
-        "&Harmonika...  [40059]",
-        "Sortieren der &Vortragsbezeichnungen...  [40060]",
-        "&Akkordumbenennung...  [40061]",
-        "&Zeichensatzkonversion...  [40062]",
-        "&Finden...  [40063]",
-        "&Analyse...  [40064]",
-        "&Einträge vergleichen...  [40065]",
-        "Als &Tabelle exportieren...  [40066]",
-        "&Auricle-Import...  [40067]",
-        "&Schriftinformation...  [40068]",
-        "&Dateien drucken...  [40069]",
-        "Eins&tellungen...  [40070]",
-        "&Handbuch  [40071]",
-        "&Über Orvex...  [40072]",
-    };
     // The host listed the 72 entries in its plug-ins menu; on the first idle moment Orvex188
     // moved them into its own menu, in table order, without "Vx ".
     std::vector<std::string> entries;
@@ -97,7 +24,7 @@ TEST_F(HostsimTest, GermanHostShowsThe72GermanEntries) {
             entries.push_back(line.substr(line.find_first_not_of(' ')));
         }
     }
-    testsupport::ExpectLines(expected, entries);
+    testsupport::ExpectLines(ExpectedLines("german-menus.expected"), entries);
     EXPECT_EQ(testsupport::LinesStartingWith(result.out, "  &Plug-Ins", "    "),
               std::vector<std::string>{"    Lumvar...  [40000]"});
     EXPECT_NE(std::find(result.out.begin(), result.out.end(),

@@ -132,31 +132,7 @@ TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
             "quit\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> expected = {
-        "> menu \"Plug-ins/Lumvar...\"",
-        "[dialog] \"Lumvar - Control Panel\" 20128 of Lumvar2000.fxt, modal",
-        "  group box 101 \"Plug-in preferences\"",
-        "  check box 102 \"Allow windows on second monitor\": unchecked",
-        "  check box 103 \"Update layout when needed\": checked",
-        "  check box 104 \"Return focus to Finale\": unchecked",
-        "  check box 105 \"Collapse window when losing focus\": checked",
-        "  check box 106 \"Transparent in Windows 2000\": unchecked",
-        "  label - \"Prefered languages for plug-ins:\"",
-        "  drop-down list 108: \"English [American]\"",
-        "  label - \"Lumvar version:\"",
-        "  label 109 \"2.08\"",
-        "  button 110 \"Lumvar WWW page...\"",
-        "  button 1 \"OK\" (default)",
-        "  button 2 \"Cancel\"",
-        "  user: set 108 \"Deutsch\"",
-        "  user: click Collapse window when losing focus",
-        "  user: click OK",
-        "  -> 1",
-        "host: nothing changed",
-        "host: Lumvar2000.fxt answered that it changed the document",
-        "> quit",
-    };
-    ExpectFrom(result.out, expected);
+    ExpectFrom(result.out, ExpectedLines("lumvar-control-panel.expected"));
     // The preferences are written back when the host unloads Lumvar2000: language 2, collapse 0.
     std::ifstream registry(RegistryFile());
     std::stringstream text;
@@ -173,22 +149,7 @@ TEST_F(LumvarEndToEndTest, TheDebugPanelWithCtrlAndShift) {
                                                     "\"Plug-ins/Lumvar...\"\n",
                                                 RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> expected = {
-        "[dialog] \"Lumvar Debug Panel\" 20129 of Lumvar2000.fxt, modal",
-        "  group box 101 \"Event type\"",
-        "  radio button 102 \"Debug Event &1\": checked",
-        "  radio button 103 \"Debug Event &2\": unchecked",
-        "  radio button 104 \"Debug Event &3\": unchecked",
-        "  radio button 105 \"Debug Event &4\": unchecked",
-        "  radio button 106 \"&Text Debug Event\": unchecked",
-        "  edit 107: \"\"",
-        "  button 108 \"&Send Event\"",
-        "  button 1 \"OK\" (default)",
-        "  button 2 \"Cancel\"",
-        "  user: click Cancel",
-        "  -> 2",
-    };
-    ExpectFrom(result.out, expected);
+    ExpectFrom(result.out, ExpectedLines("lumvar-debug-panel.expected"));
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/module.h"
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
 
-class SplitPointKeyTest : public testsupport::DesktopTest {};
+class SplitPointKeyTest : public HostsimRunTest {};
 
 // Measure 1: c3 put into the right hand's chord goes down to the left hand; measure 2: g5 put
 // into the left hand's chord goes up to the right hand. Measures 3 and 4: c3 leaps down from the
@@ -72,69 +73,7 @@ TEST_F(SplitPointKeyTest, F9RunsItOverTheSelectedPassage) {
         std::vector<std::string>(std::find(result.out.begin(), result.out.end(), "> press F9"),
                                  std::find(result.out.begin(), result.out.end(), "> dump cells")));
     testsupport::ExpectLines(
-        {
-            "  staff 1, measure 1, layer 1: 2 entries",
-            "    entry 1 at 0, 2048 EDU, beam start: E5",
-            "    entry 2 at 2048, 2048 EDU, beam start: D5",
-            "  staff 1, measure 2, layer 1: 2 entries",
-            "    entry 3 at 0, 2048 EDU, beam start: G5 C6 E6",
-            "    entry 4 at 2048, 2048 EDU, beam start: D6",
-            "  staff 1, measure 3, layer 1: 4 entries",
-            "    entry 5 at 0, 512 EDU, beam start: E5",
-            "    entry 6 at 512, 512 EDU: rest",
-            "    entry 7 at 1024, 1024 EDU, beam start: G5",
-            "    entry 8 at 2048, 2048 EDU, beam start: rest",
-            "  staff 1, measure 4, layer 1: 5 entries",
-            "    entry 9 at 0, 512 EDU (actual 0), grace, beam start: C5",
-            "    entry 10 at 0, 1024 EDU, beam start: E5",
-            "    entry 11 at 1024, 1024 EDU, beam start: G5",
-            "    entry 12 at 2048, 1024 EDU, beam start: rest",
-            "    entry 13 at 3072, 1024 EDU, beam start: E5",
-            "  staff 1, measure 5, layer 1: 2 entries",
-            "    entry 14 at 0, 2048 EDU, beam start: G4",
-            "    entry 15 at 2048, 2048 EDU, beam start: G4",
-            "  staff 1, measure 6, layer 1: 4 entries",
-            "    entry 16 at 0, 512 EDU (actual 0), grace, beam start: D5",
-            "    entry 17 at 0, 1024 EDU, beam start: A4 C5",
-            "    entry 18 at 1024, 1024 EDU, beam start: E5",
-            "    entry 19 at 2048, 2048 EDU, beam start: G5",
-            "  staff 1, measure 7, layer 1: 4 entries",
-            "    entry 20 at 0, 1024 EDU, beam start: C5 E5",
-            "    entry 21 at 1024, 512 EDU (actual 0), grace, beam start: C4 E6",
-            "    entry 22 at 1024, 1024 EDU, beam start: G5",
-            "    entry 23 at 2048, 2048 EDU, beam start: rest",
-            "  staff 2, measure 1, layer 1: 2 entries",
-            "    entry 24 at 0, 2048 EDU, beam start: C2 C3",
-            "    entry 25 at 2048, 2048 EDU, beam start: G2",
-            "  staff 2, measure 2, layer 1: 2 entries",
-            "    entry 26 at 0, 2048 EDU, beam start: C3",
-            "    entry 27 at 2048, 2048 EDU, beam start: G2",
-            "  staff 2, measure 3, layer 1: 4 entries",
-            "    entry 28 at 0, 512 EDU, beam start: C2",
-            "    entry 29 at 512, 512 EDU: C3",
-            "    entry 30 at 1024, 1024 EDU, beam start: rest",
-            "    entry 31 at 2048, 2048 EDU, beam start: rest",
-            "  staff 2, measure 4, layer 1: 4 entries",
-            "    entry 32 at 0, 1024 EDU, beam start: C2",
-            "    entry 33 at 1024, 1024 EDU, beam start: rest",
-            "    entry 34 at 2048, 1024 EDU, beam start: C3",
-            "    entry 47 at 3072, 1024 EDU, created: rest",
-            "  staff 2, measure 5, layer 1: 5 entries",
-            "    entry 35 at 0, 512 EDU, beam start: A3 E4",
-            "    entry 36 at 512, 512 EDU: A3 E4",
-            "    entry 37 at 1024, 512 EDU, beam start: A3 E4",
-            "    entry 38 at 1536, 512 EDU: A3 E4",
-            "    entry 39 at 2048, 2048 EDU, beam start: A3 E4",
-            "  staff 2, measure 6, layer 1: 3 entries",
-            "    entry 40 at 0, 1024 EDU, beam start: C3",
-            "    entry 41 at 1024, 1024 EDU, beam start: E3",
-            "    entry 42 at 2048, 2048 EDU, beam start: G3",
-            "  staff 2, measure 7, layer 1: 4 entries",
-            "    entry 43 at 0, 512 EDU (actual 0), grace, beam start: C2 A4",
-            "    entry 44 at 0, 1024 EDU, beam start: C3",
-            "    entry 45 at 1024, 1024 EDU, beam start: C3",
-            "    entry 46 at 2048, 2048 EDU, beam start: rest",
-        },
+        ExpectedLines("split-point-key.expected"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"keyboard\": all staves, all measures", "  "));
     // The assignment is stored after the four default ones: F9 (0x78) -> code 181, on, kind 2.
     std::ifstream registry(RegistryFile());
