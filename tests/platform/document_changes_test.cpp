@@ -336,18 +336,14 @@ TEST_P(TellingTest, TheHostSaysWhenACallsAnswerIsNotWhatItChanged) {
     win::ClearTranscript();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TellingTest,
-    ::testing::Values(
-        TellingCase{"writes_answers_0",
-                    Call::WritesAnswers0,
-                    {"host: Teller.fxt answered that it did not change the document"},
-                    0,
-                    0},
-        TellingCase{"writes_answers_1", Call::WritesAnswers1, {}, 1, 0},
-        TellingCase{"answers_1", Call::Answers1, {"host: Teller.fxt answered that it changed the document"}, 1, 0},
-        TellingCase{"answers_0", Call::Answers0, {}, 0, 0},
-        TellingCase{"host_clears_answers_0", Call::HostClearsAnswers0, {}, 0, 1}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, TellingTest, ::testing::Values(
+    TellingCase{"writes_answers_0", Call::WritesAnswers0, {"host: Teller.fxt answered that it did not change the document"}, 0, 0},
+    TellingCase{"writes_answers_1", Call::WritesAnswers1, {}, 1, 0},
+    TellingCase{"answers_1", Call::Answers1, {"host: Teller.fxt answered that it changed the document"}, 1, 0},
+    TellingCase{"answers_0", Call::Answers0, {}, 0, 0},
+    TellingCase{"host_clears_answers_0", Call::HostClearsAnswers0, {}, 0, 1}),
     testsupport::NameBy(&TellingCase::name));
+// clang-format on
 
 }  // namespace

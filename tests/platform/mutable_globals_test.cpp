@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,13 +108,6 @@ std::string LastName(const std::string& name) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// Whether a source declares `variable` const, constexpr or as a reference: in `file` when the
 /// symbol table named it, else in any source of the folders.
 bool DeclaredConstant(const StateLibrary& library, const DataSymbol& symbol) {
@@ -127,7 +122,7 @@ bool DeclaredConstant(const StateLibrary& library, const DataSymbol& symbol) {
             if (!symbol.file.empty() && name != symbol.file && entry.path().extension() == ".cpp") {
                 continue;
             }
-            if (std::regex_search(ReadText(entry.path()), declaration)) {
+            if (std::regex_search(testsupport::FileText(entry.path()), declaration)) {
                 return true;
             }
         }

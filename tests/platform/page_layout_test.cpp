@@ -71,47 +71,19 @@ struct LayoutCase {
 
 // The default page is 2448 wide with margins of 144: a system is 2160 wide. Two staves 200
 // apart make a system 200 + 96 + 96 = 392 high; the page holds 3168 - 288 = 2880.
+// clang-format off
 const LayoutCase kLayoutCases[] = {
     {"widths fill systems", "measures 5 width 1000\nlayout\n", {{1, 3}, {3, 5}, {5, 6}}, {1}},
-    {"a measure wider than a system stands alone",
-     "measures 1 width 3000\nmeasures 2 width 100\nlayout\n",
-     {{1, 2}, {2, 4}},
-     {1}},
-    {"a lock makes its system whatever the widths",
-     "measures 6 width 1000\nlock 2 5\nlayout\n",
-     {{1, 2}, {2, 6}, {6, 7}},
-     {1}},
+    {"a measure wider than a system stands alone", "measures 1 width 3000\nmeasures 2 width 100\nlayout\n", {{1, 2}, {2, 4}}, {1}},
+    {"a lock makes its system whatever the widths", "measures 6 width 1000\nlock 2 5\nlayout\n", {{1, 2}, {2, 6}, {6, 7}}, {1}},
     {"a lock past the last measure ends there", "measures 3 width 100\nlock 2 9\nlayout\n", {{1, 2}, {2, 4}}, {1}},
     {"a system stops before a locked one", "measures 4 width 100\nlock 3 3\nlayout\n", {{1, 3}, {3, 4}, {4, 5}}, {1}},
-    {"systems fill pages",
-     "measures 16 width 2160\nlayout\n",
-     {{1, 2},
-      {2, 3},
-      {3, 4},
-      {4, 5},
-      {5, 6},
-      {6, 7},
-      {7, 8},
-      {8, 9},
-      {9, 10},
-      {10, 11},
-      {11, 12},
-      {12, 13},
-      {13, 14},
-      {14, 15},
-      {15, 16},
-      {16, 17}},
-     {1, 8, 15}},
-    {"a small page holds one system each",
-     "page width 2448 height 500\nmeasures 2 width 2160\nlayout\n",
-     {{1, 2}, {2, 3}},
-     {1, 2}},
-    {"surplus systems and pages are deleted",
-     "measures 2\nsystem 1 1\nsystem 2 2\nsystem 0 0\npage\npage\nlayout\n",
-     {{1, 3}},
-     {1}},
+    {"systems fill pages", "measures 16 width 2160\nlayout\n", {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}, {15, 16}, {16, 17}}, {1, 8, 15}},
+    {"a small page holds one system each", "page width 2448 height 500\nmeasures 2 width 2160\nlayout\n", {{1, 2}, {2, 3}}, {1, 2}},
+    {"surplus systems and pages are deleted", "measures 2\nsystem 1 1\nsystem 2 2\nsystem 0 0\npage\npage\nlayout\n", {{1, 3}}, {1}},
     {"no measures: no systems, a page without any", "system 0 0\nlayout\n", {}, {-1}},
 };
+// clang-format on
 
 class PageLayoutTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -39,12 +39,7 @@ protected:
         m_copied = win::GetPrivateProfileString(section, key, fallback, buffer.data(), size, m_file);
         return std::string(buffer.data(), m_copied);
     }
-    std::string Contents() {
-        std::ifstream in(m_file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Contents() { return testsupport::FileText(m_file); }
 
     std::string m_file;
     uint32_t m_copied = 0;

@@ -13,10 +13,7 @@ namespace {
 
 class RegistryTest : public testsupport::DesktopTest {
 protected:
-    std::string FileText() {
-        std::ifstream in(RegistryFile(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string FileText() { return testsupport::FileText(RegistryFile()); }
     void WriteFile(const std::string& text) { std::ofstream(RegistryFile(), std::ios::binary) << text; }
 };
 

@@ -139,16 +139,16 @@ TEST_P(EntryLineDamageTest, IsRefusedWithItsLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EntryLineDamageTest,
-    ::testing::Values(DamageCase{"entry 1 1 1 hex 2 0000", "line 2: an entry has 146 bytes, not 2"},
-                      DamageCase{"entry 1 1 5 hex 0", "line 2: the layer 5 is out of range (1 to 4)"},
-                      DamageCase{"entry 1 1 0 hex 0", "line 2: the layer 0 is out of range (1 to 4)"},
-                      DamageCase{"entry 1 1 1 text \"x\"",
-                                 "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
-                      DamageCase{"entry 1 1 1", "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
-                      DamageCase{"entry x 1 1 hex 0", "line 2: the staff \"x\" is not a number"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, EntryLineDamageTest, ::testing::Values(
+    DamageCase{"entry 1 1 1 hex 2 0000", "line 2: an entry has 146 bytes, not 2"},
+    DamageCase{"entry 1 1 5 hex 0", "line 2: the layer 5 is out of range (1 to 4)"},
+    DamageCase{"entry 1 1 0 hex 0", "line 2: the layer 0 is out of range (1 to 4)"},
+    DamageCase{"entry 1 1 1 text \"x\"", "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
+    DamageCase{"entry 1 1 1", "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
+    DamageCase{"entry x 1 1 hex 0", "line 2: the staff \"x\" is not a number"}),
     testsupport::NameBy(&DamageCase::message, testsupport::kCaseIndex));
+// clang-format on
 
 // ---- The notation ----
 
@@ -342,17 +342,15 @@ TEST_P(DumpCellsMistakeTest, StopsTheScript) {
     EXPECT_EQ(error.substr(0, error.find('\n')), std::string("test.script:2:") + GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, DumpCellsMistakeTest,
-    ::testing::Values(
-        RangeMistake{"dump cells 0", "12: error: the first of the staves 0 is out of range (1 to 32767)"},
-        RangeMistake{"dump cells 1 4-2",
-                     "14: error: not a range of measures: 4-2 (N or N-M, from 1 to 32767, N up to M)"},
-        RangeMistake{"dump cells 1-x", "12: error: the last of the staves \"x\" is not a number"},
-        RangeMistake{"dump cells 1 2 3",
-                     "16: error: \"3\" is one argument too many (usage: dump cells [STAFF-RANGE] [MEASURE-RANGE])"},
-        RangeMistake{"stop progress at", "17: error: an argument is missing (usage: stop progress at K)"},
-        RangeMistake{"stop progress at 0", "18: error: the step 0 is out of range (1 to 2147483647)"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, DumpCellsMistakeTest, ::testing::Values(
+    RangeMistake{"dump cells 0", "12: error: the first of the staves 0 is out of range (1 to 32767)"},
+    RangeMistake{"dump cells 1 4-2", "14: error: not a range of measures: 4-2 (N or N-M, from 1 to 32767, N up to M)"},
+    RangeMistake{"dump cells 1-x", "12: error: the last of the staves \"x\" is not a number"},
+    RangeMistake{"dump cells 1 2 3", "16: error: \"3\" is one argument too many (usage: dump cells [STAFF-RANGE] [MEASURE-RANGE])"},
+    RangeMistake{"stop progress at", "17: error: an argument is missing (usage: stop progress at K)"},
+    RangeMistake{"stop progress at 0", "18: error: the step 0 is out of range (1 to 2147483647)"}),
     testsupport::NameBy(&RangeMistake::line));
+// clang-format on
 
 }  // namespace
