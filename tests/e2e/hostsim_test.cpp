@@ -131,8 +131,7 @@ TEST_F(HostsimTest, UnloadingWritesTheRegistryFile) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(std::find(result.out.begin(), result.out.end(), "> print menus"), result.out.end());
     EXPECT_EQ(result.out.back(), "host: unloaded Lumvar2000.fxt");
-    std::ifstream file(RegistryFile());
-    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    const std::string text = testsupport::FileText(RegistryFile());
     // The remembered answers of the one-time NumLock offer (message 18, unanswered: No).
     EXPECT_NE(text.find("\"ShowMessages\"=\"111111111111111111\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"LastAnswers\"=\"000000000000000007\""), std::string::npos) << text;

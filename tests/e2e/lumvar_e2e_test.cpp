@@ -134,13 +134,11 @@ TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectFrom(result.out, ExpectedLines("lumvar-control-panel.expected"));
     // The preferences are written back when the host unloads Lumvar2000: language 2, collapse 0.
-    std::ifstream registry(RegistryFile());
-    std::stringstream text;
-    text << registry.rdbuf();
-    EXPECT_NE(text.str().find("[HKEY_CURRENT_USER\\Software\\Lumvar]\n"
-                              "\"Preferences\"=hex:00,00,00,00,01,00,02,00,00,00,00,00,00,00,3c,00\n"),
+    const std::string text = testsupport::FileText(RegistryFile());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Lumvar]\n"
+                        "\"Preferences\"=hex:00,00,00,00,01,00,02,00,00,00,00,00,00,00,3c,00\n"),
               std::string::npos)
-        << text.str();
+        << text;
 }
 
 TEST_F(LumvarEndToEndTest, TheDebugPanelWithCtrlAndShift) {

@@ -71,8 +71,7 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
     EXPECT_NE(ran, result.out.end());
     // and the dialog had the host redraw the document after the run.
     EXPECT_NE(std::find(ran, result.out.end(), "host: redraw the document"), result.out.end());
-    std::ifstream file(RegistryFile());
-    const std::string registry((std::istreambuf_iterator<char>(file)), {});
+    const std::string registry = testsupport::FileText(RegistryFile());
     EXPECT_NE(registry.find("\"DActOptRemExBCEls\"=\"T.T.P200,120S439,157:9:2:10:0:11:2:18:60:19:1\""),
               std::string::npos)
         << registry;

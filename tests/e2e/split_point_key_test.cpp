@@ -76,8 +76,7 @@ TEST_F(SplitPointKeyTest, F9RunsItOverTheSelectedPassage) {
         ExpectedLines("split-point-key.expected"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"keyboard\": all staves, all measures", "  "));
     // The assignment is stored after the four default ones: F9 (0x78) -> code 181, on, kind 2.
-    std::ifstream registry(RegistryFile());
-    const std::string text((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::FileText(RegistryFile());
     EXPECT_NE(text.find("000000000000007800B5000000010002000000000000\"\n"), std::string::npos) << text;
 }
 
