@@ -672,13 +672,10 @@ TEST_F(FinxessEntriesTest, PitchStatisticsOfARegionWithoutNotes) {
     Notes("notes 1 1 r/1\n");
     PitchStats stats;
     RegionPitchStats(Region(1, 2, 1, 4), stats);
-    EXPECT_EQ(stats.lowest, 60);
-    EXPECT_EQ(stats.highest, 60);
-    EXPECT_EQ(stats.mean, 60);
-    EXPECT_EQ(stats.bandLow, 60);
-    EXPECT_EQ(stats.bandHigh, 60);
-    EXPECT_EQ(stats.count, 0);
-    EXPECT_EQ(stats.largestChordSum, 0);
+    // Lowest, highest, mean, the band, the count and the largest chord.
+    EXPECT_EQ(std::tuple(stats.lowest, stats.highest, stats.mean, stats.bandLow, stats.bandHigh, stats.count,
+                         stats.largestChordSum),
+              std::tuple(60, 60, 60, 60, 60, 0, 0));
 }
 
 TEST_F(FinxessEntriesTest, PitchStatisticsCountsChordsAndFindsTheCentralBand) {
