@@ -471,7 +471,7 @@ void PrintTo(const SpacingKeysCase& c, std::ostream* os) {
 class NewSpacingKeysTest : public DispatchTest, public ::testing::WithParamInterface<SpacingKeysCase> {};
 
 TEST_P(NewSpacingKeysTest, TheHostSpacesAndTheSecondPassFollowsByItself) {
-    StartHost(GetParam().rawVersion, GetParam().language);
+    ASSERT_NO_FATAL_FAILURE(StartHost(GetParam().rawVersion, GetParam().language));
     win::Idle(1000);  // the product menu is built
     win::ClearTranscript();
 
