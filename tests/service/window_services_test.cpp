@@ -340,6 +340,8 @@ void Listen(uint8_t code, int32_t size, const void* data) {
     std::string entry = std::to_string(code);
     if (size == 2) {
         entry += "=" + std::to_string(hostapi::ReadI16(static_cast<const uint8_t*>(data), 0));
+    } else if (size != 0 || data != nullptr) {
+        entry += " with " + std::to_string(size) + " bytes";  // a notice without a value has no data
     }
     Told().push_back(entry);
 }
