@@ -267,6 +267,8 @@ TEST_F(ListNamesTest, SetAndSystemErrors) {
     EXPECT_EQ(err, 5);  // the score's list does not exist
     EXPECT_STREQ(lumvar::GetSystemName(3, 0, 30, &err), "");
     EXPECT_EQ(err, 4);
+    EXPECT_STREQ(lumvar::GetSystemName(0, 0, 30, &err), "");
+    EXPECT_EQ(err, 4);  // system 0 is out of range too, not a system without a list
 }
 
 }  // namespace
