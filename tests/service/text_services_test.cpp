@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StripCaretsTest, ::testing::Values(
     StripCase{"^efx(1)^nfx(2)A\nB\rC", "A BC", "", "", "1"},
     StripCase{" ^font(Times)x", " x", "Times", "", ""},
     StripCase{"text ^font(unterminated", "text ", "", "", ""},
+    StripCase{"^font(Times", "", "Times", "", ""},  // unterminated: its argument runs to the end
     StripCase{"^value()end", "end", "", "", ""},
     // An argument longer than the out-buffers take is cut at 31 bytes.
     StripCase{"^font(0123456789012345678901234567890123456789)", "", "0123456789012345678901234567890", "", ""}),
