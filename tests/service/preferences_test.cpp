@@ -171,6 +171,12 @@ TEST_F(PreferencesTest, ClientSettings) {
     EXPECT_EQ(lumvar::ReadSettings(read.data(), 6, "Software\\Client\\Deep", "Other"), 0);
     EXPECT_EQ(lumvar::ReadSettings(read.data(), 6, "Software\\Nothing", "Data"), 0);
     EXPECT_EQ(lumvar::ReadSettings(nullptr, 6, "Software\\Client\\Deep", "Data"), 0);
+    // Nothing to write, no key or no value's name is refused; an empty value is written.
+    EXPECT_EQ((std::vector<int16_t>{lumvar::WriteSettings(nullptr, 3, "Software\\Client\\Deep", "Data"),
+                                    lumvar::WriteSettings(value.data(), 3, nullptr, "Data"),
+                                    lumvar::WriteSettings(value.data(), 3, "Software\\Client\\Deep", nullptr),
+                                    lumvar::WriteSettings(nullptr, 0, "Software\\Client\\Deep", "Empty")}),
+              (std::vector<int16_t>{0, 0, 0, 1}));
     win::Hkey key{};
     ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Client\\Deep", win::KEY_READ, key), 0u);
     uint32_t type = 0;

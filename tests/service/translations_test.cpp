@@ -401,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Durations, DurationStringTest, ::testing::Values(
     DurationCase{3, 512, 1, 0, "1 eighth note", 0},
     DurationCase{11, 512, 0, 0, "eighths", 0},              // count 5
     DurationCase{14, 1024, 7, 0, "quarter(s)", 0},          // count 0
+    DurationCase{13, 1024, 7, 0, "qrt(s)", 0},              // count 0, abbreviated
+    DurationCase{12, 1024, 7, 0, "quarter notes", 0},       // count 5, long
     DurationCase{8, 4096, 0, 1, "semibreve", 0},
     DurationCase{8, 1536, 0, 20000, "pisteellinen neljäsosanuotti", 0},  // the most characters of 0..11
     DurationCase{8, 1000, 0, 0, "", 19},                    // four dots
