@@ -186,6 +186,25 @@ TEST_F(PrintFormsTest, TheCopiesFormIsLaidOutAsItsDataFileSays) {
               testsupport::FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests/forms/layouts-copies.expected"));
 }
 
+// The print form's layout as the user sees it, in the root folder, is the one
+// tests/forms/layouts-print.expected holds (not the folders it lists above it, which differ by machine).
+TEST_F(PrintFormsTest, ThePrintFormIsLaidOutAsItsDataFileSays) {
+    std::unique_ptr<TPrintMultipleFiles> print(vcl::Create<TPrintMultipleFiles>(nullptr));
+    print->edPath->SetText("/");
+    win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Print, "", ""});
+    win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Click, "BitBtn1", ""});
+    win::ClearTranscript();
+    print->ShowModal();
+    const auto& lines = win::TranscriptLines();
+    std::string shown;
+    for (auto line = std::find(lines.begin(), lines.end(), "  layout of TPrintMultipleFiles: client 400 x 452");
+         line != lines.end(); ++line) {
+        shown += *line + "\n";
+    }
+    EXPECT_EQ(shown,
+              testsupport::FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests/forms/layouts-print.expected"));
+}
+
 // With the 49 slots taken every set is listed, and a new one is not saved: the user is told.
 TEST_F(PrintFormsTest, ANewSetIsRefusedWhenAll49SlotsAreTaken) {
     for (int slot = 1; slot <= 49; ++slot) {
