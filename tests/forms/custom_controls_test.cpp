@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Units, GetMyTextTest, ::testing::Values(
     ConversionCase{orvex::kUnitInches, '.', "lots", "0"},
     ConversionCase{orvex::kUnitInches, '.', "", "0"},
     ConversionCase{orvex::kUnitInches, '.', "99999999999", "2147483647"},
+    ConversionCase{orvex::kUnitInches, '.', "1000000000000000000000000000000", "0"},    // 31 digits: no length
+    ConversionCase{orvex::kUnitInches, '.', "0.5000000000000000000000000000001", "144"},  // the 31st decimal is left
     ConversionCase{orvex::kUnitEvpu, '.', "12.5x", "12.5x"},        // EVPUs and plain text unchanged
     ConversionCase{orvex::kUnitPlainText, '.', "Times", "Times"}
 ),
