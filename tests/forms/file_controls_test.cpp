@@ -8,6 +8,7 @@
 
 #include "forms/file_controls.h"
 #include "forms/myedit.h"
+#include "platform/win/transcript.h"
 #include "tests/forms/action_dialog_fixture.h"
 
 namespace {
@@ -86,6 +87,10 @@ TEST_F(PrintListsTest, GoPrintsNothingWithoutAChosenFile) {
     EXPECT_EQ(dialog.ModalResult(), vcl::mrNone);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dialog.CancelBtn->Caption(), "&Cancel");
+    dialog.ListControl()->SetSelected(1, true);  // one file chosen: Go runs the tool with it
+    dialog.OKBtnClick(&dialog);
+    EXPECT_EQ(win::TranscriptLines().back(),
+              "[form] \"Print multiple files 1.88d\" TDActOpt stays open after Go (\"Close\" after Go is off)");
 }
 
 TEST_F(PrintListsTest, GoInTheFolderListOpensTheChosenFolder) {
