@@ -287,7 +287,10 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NthStartingAt(2, 1)->name, "Mid");
     EXPECT_EQ(groups.NthStartingAt(4, 1), nullptr);
     const TInstruments staves(0, nullptr, false);
-    EXPECT_EQ(groups.StavesInGroup(1, staves), 4);
+    EXPECT_EQ((std::vector<int32_t>{groups.StavesInGroup(0, staves), groups.StavesInGroup(1, staves),
+                                    groups.StavesInGroup(2, staves), groups.StavesInGroup(3, staves),
+                                    groups.StavesInGroup(4, staves)}),
+              (std::vector<int32_t>{0, 4, 2, 2, 0}));
     EXPECT_EQ(groups.NameOfStaff(1, staves), "Winds ");
     EXPECT_EQ(groups.NameOfStaff(2, staves), "Mid ") << "the first of the smallest";
     EXPECT_EQ(groups.NameOfStaff(4, staves), "Tutti ");

@@ -202,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"all", 0x7FFF, 0, 0, "all", 0},
     WordCase{"Natural", 0x7FFF, 7, 0, "Återställningstecken", 0},  // a capital Å
     WordCase{"upper staff", 0x7FFF, 7, 0, "övre system", 0},
+    WordCase{"Apply", 0x7FFF, 2, 0, "Übernehmen", 0},              // a capital Ü as the table spells it
     WordCase{"Upper staff", 0x7FFF, 7, 0, "Övre system", 0},
     WordCase{"Återställningstecken", 0x7FFF, 0, 7, "Naturals", 0},   // the star matches the first count, 3
     WordCase{"åTERSTÄLLNINGSTECKEN", 0x7FFF, 0, 7, "naturals", 0},
