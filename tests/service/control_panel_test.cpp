@@ -101,10 +101,11 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
     Set("108", "English [American]");  // the first
     Set("102", "0");
     Set("104", "0");
+    Set("106", "1");
     Click("OK");
     lumvar::DialogBox();
     EXPECT_EQ(std::vector<std::string>(Told().begin() + 6, Told().end()),
-              (std::vector<std::string>{"1=0", "3=0", "4=0"}));
+              (std::vector<std::string>{"1=0", "3=0", "4=0", "6=1"}));
 }
 
 TEST_F(ControlPanelTest, CancelChangesNothing) {
