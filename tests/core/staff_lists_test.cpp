@@ -277,19 +277,23 @@ TEST_F(StaffListsTest, GroupsLoadNumberedAndSkipSingleStaffGroupsOnlyWhenAsked) 
 }
 
 TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
-    Open(std::string(kFourStaves) + "group 1 4 \"Tutti\"\ngroup 2 3 \"Mid\"\ngroup 1 2 \"Winds\"\n");
-    TGroups groups(0, false, false, false);
+    Open(std::string(kFourStaves) + "group 1 4 \"Tutti\"\ngroup 2 3 \"Mid\"\ngroup 1 2 \"Winds\"\ngroup 3 3 \"\"\n");
+    TGroups groups(0, true, false, false);
     EXPECT_EQ(groups.CountStartingAt(1), 2);
-    EXPECT_EQ(groups.CountStartingAt(3), 0);
+    EXPECT_EQ(groups.CountStartingAt(4), 0);
     EXPECT_EQ(groups.IndexOfNthStartingAt(1, 2), 3);
     EXPECT_EQ(groups.IndexOfNthStartingAt(1, 3), 0);
     ASSERT_NE(groups.NthStartingAt(2, 1), nullptr);
     EXPECT_EQ(groups.NthStartingAt(2, 1)->name, "Mid");
     EXPECT_EQ(groups.NthStartingAt(4, 1), nullptr);
     const TInstruments staves(0, nullptr, false);
-    EXPECT_EQ(groups.StavesInGroup(1, staves), 4);
+    EXPECT_EQ((std::vector<int32_t>{groups.StavesInGroup(0, staves), groups.StavesInGroup(1, staves),
+                                    groups.StavesInGroup(2, staves), groups.StavesInGroup(3, staves),
+                                    groups.StavesInGroup(4, staves), groups.StavesInGroup(5, staves)}),
+              (std::vector<int32_t>{0, 4, 2, 2, 1, 0}));
     EXPECT_EQ(groups.NameOfStaff(1, staves), "Winds ");
     EXPECT_EQ(groups.NameOfStaff(2, staves), "Mid ") << "the first of the smallest";
+    EXPECT_EQ(groups.NameOfStaff(3, staves), "Mid ") << "a group without a name names no staff";
     EXPECT_EQ(groups.NameOfStaff(4, staves), "Tutti ");
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
 }

@@ -84,17 +84,28 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
     lumvar::SetTransparencyPreference(1);
     Set("106", "0");
     Set("Allow windows on second monitor", "1");
-    Set("108", "Deutsch");
+    Set("108", "Norsk");  // the last language of the list
     Click("103");
+    Set("104", "1");
+    Click("105");
     Click("OK");
     EXPECT_EQ(lumvar::DialogBox(), 1);
     EXPECT_EQ(lumvar::ControlPanelResult(), 1);
-    EXPECT_EQ(Told(), (std::vector<std::string>{"1=2", "2=0", "3=1", "6=0"}));
-    EXPECT_EQ(lumvar::UserLanguage(), 2);
+    EXPECT_EQ(Told(), (std::vector<std::string>{"1=12", "2=0", "3=1", "4=1", "5=0", "6=0"}));
+    EXPECT_EQ(lumvar::UserLanguage(), 12);
     EXPECT_EQ(lumvar::ULWhenNeeded(), 0);
     EXPECT_EQ(lumvar::Allow2ndMonitor(), 1);
     EXPECT_EQ(lumvar::TransparencyFlag(), 0);
-    EXPECT_EQ(lumvar::NonFocusCollapse(), 1);
+    EXPECT_EQ(lumvar::ReturnFocusToFinale(), 1);
+    EXPECT_EQ(lumvar::NonFocusCollapse(), 0);
+    Set("108", "English [American]");  // the first
+    Set("102", "0");
+    Set("104", "0");
+    Set("106", "1");
+    Click("OK");
+    lumvar::DialogBox();
+    EXPECT_EQ(std::vector<std::string>(Told().begin() + 6, Told().end()),
+              (std::vector<std::string>{"1=0", "3=0", "4=0", "6=1"}));
 }
 
 TEST_F(ControlPanelTest, CancelChangesNothing) {

@@ -240,8 +240,9 @@ TEST_F(FontAnnotationsTest, ReadsEveryFileOfTheFolder) {
     std::array<char, 80> text{};
     EXPECT_EQ(lumvar::GetFANExtendedInfo(1, text.data(), 80, 1), 0);
     EXPECT_STREQ(text.data(), "b.fan");
+    text.fill('x');
     EXPECT_EQ(lumvar::GetFANExtendedInfo(2, text.data(), 32, 1), 0);
-    EXPECT_STREQ(text.data(), "Petrucci");
+    EXPECT_EQ(std::string(text.data(), 10), std::string("Petrucci\0x", 10));  // nothing past the terminator
     EXPECT_EQ(lumvar::GetFANExtendedInfo(1, text.data(), 79, 1), 13);
     EXPECT_EQ(lumvar::GetFANExtendedInfo(2, text.data(), 31, 1), 13);
     EXPECT_EQ(lumvar::GetFANExtendedInfo(2, text.data(), 32, 4), 4);

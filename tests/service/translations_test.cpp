@@ -200,8 +200,16 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"Staff", 0x7FFF, 2, 0, "Notenzeile", 0},
     WordCase{"staves", 0x7FFF, 2, 0, "Notenzeilen", 0},       // the table's spelling in another language
     WordCase{"all", 0x7FFF, 0, 0, "all", 0},
+    WordCase{"Accidental", 0x7FFF, 0, 0, "Accidental", 0}, WordCase{"zurück", 0x7FFF, 2, 2, "zurück", 0},
+    WordCase{"Zestiende noot", 0x7FFF, 9, 9, "Zestiende noot", 0},  // the first letters A, z and Z keep their case
+    WordCase{"À", 0x7FFF, 4, 4, "À", 0}, WordCase{"To", 0x7FFF, 4, 0, "À", 0},  // À and à: the ends of the Latin-1 letters
     WordCase{"Natural", 0x7FFF, 7, 0, "Återställningstecken", 0},  // a capital Å
     WordCase{"upper staff", 0x7FFF, 7, 0, "övre system", 0},
+    WordCase{"Övre system", 0x7FFF, 0, 7, "Upper staff", 0}, WordCase{"UPPER STAFF", 0x7FFF, 7, 0, "ÖVRE SYSTEM", 0},
+    WordCase{"GO", 0x7FFF, 12, 0, "KJØR", 0}, WordCase{"KJØR", 0x7FFF, 0, 12, "GO", 0},  // Ö, ö, Ø and ø
+    WordCase{"Schlieÿen", 0x7FFF, 0, 2, "Schlieÿen", 19},  // ß is no letter of either case: ÿ is not its small letter
+    WordCase{"Schlie\xC3\x7F" "en", 0x7FFF, 0, 2, "Schlie\xC3\x7F" "en", 19},  // nor is a byte 0x7F after the lead
+    WordCase{"Apply", 0x7FFF, 2, 0, "Übernehmen", 0},              // a capital Ü as the table spells it
     WordCase{"Upper staff", 0x7FFF, 7, 0, "Övre system", 0},
     WordCase{"Återställningstecken", 0x7FFF, 0, 7, "Naturals", 0},   // the star matches the first count, 3
     WordCase{"åTERSTÄLLNINGSTECKEN", 0x7FFF, 0, 7, "naturals", 0},

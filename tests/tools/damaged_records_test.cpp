@@ -147,6 +147,10 @@ TEST_F(DamagedRecordsTest, AShortMeasureRecordIsLeftAsTheDocumentHoldsIt) {
     EXPECT_EQ(Document().Records().Find(measure2)->size(), 24u);
     EXPECT_EQ(hostapi::ReadI16(Document().Records().Find(measure2)->data(), 0), 150);
     EXPECT_EQ(Messages().size(), 2u);
+    // A record that holds no bytes at all is not saved back padded either.
+    Truncate(measure2, 0);
+    RunTool(kMeasureWidths, {{"Row1", "150"}});
+    EXPECT_TRUE(Document().Records().Find(measure2)->empty());
 }
 
 // An entry whose actual duration no measure holds (a damaged file the reader accepts) is read

@@ -55,6 +55,7 @@ TEST_F(NewSpacingTest, SqueezesTheOverlongEntryAndRemovesItsTupletInTheSecondPas
         entry.setActualDuration(4096);
     });
     Select(1, 1, 1, 2);
+    const uint32_t flags = View(Cell(1, 1)[1]).flags();
     RunWithShift(kNewSpacing);
     const hostapi::EntryNumber squeezed = View(Cell(1, 1)[1]).number();
     EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
@@ -65,7 +66,7 @@ TEST_F(NewSpacingTest, SqueezesTheOverlongEntryAndRemovesItsTupletInTheSecondPas
 
     ASSERT_TRUE(FinishWaitingRun());  // the host spaces, then the second pass
     EXPECT_TRUE(EntryRecord("E\x03TP", squeezed).empty());
-    EXPECT_FALSE(View(Cell(1, 1)[1]).has(hostapi::kEntryTuplet));
+    EXPECT_EQ(View(Cell(1, 1)[1]).flags(), flags);  // its tuplet flag goes, and nothing else changes
     EXPECT_EQ(View(Cell(1, 1)[1]).duration(), 4096);
     // The compressed times stay.
     EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
