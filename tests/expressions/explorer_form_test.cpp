@@ -95,6 +95,11 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"arco", "dolce", "pizz."}));
     m_form->xSorted->SetChecked(false);
     EXPECT_EQ(texts(), (std::vector<std::string>{"dolce", "pizz.", "arco"}));
+    // Opened again, sorted as remembered: the table loaded anew from the document is sorted again.
+    m_form->xSorted->SetChecked(true);
+    Close(false);
+    Make().Show();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"arco", "dolce", "pizz."}));
 }
 
 TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {

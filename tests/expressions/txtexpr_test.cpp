@@ -3,6 +3,8 @@
 // placements, renumbering the document after a sort, and the explorer's filter.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/tool_context.h"
 #include "expressions/txtexpr.h"
 #include "tests/expressions/expressions_fixture.h"
@@ -25,7 +27,7 @@ measures 4
 )";
 
 /// Expressions n "E<n>" for the numbers given, in Arial 12.
-std::string Expressions(std::initializer_list<int32_t> numbers) {
+std::string Expressions(const std::vector<int32_t>& numbers) {
     std::string text = kFonts;
     for (const int32_t n : numbers) {
         text += "expression " + std::to_string(n) + " \"E" + std::to_string(n) + "\" font 2\n";
@@ -42,15 +44,19 @@ TEST_F(TextExpressionTableTest, ConstructedEmptyAndStale) {
     EXPECT_FALSE(table.SortTables().Built());
     EXPECT_FALSE(table.Sorted());
     EXPECT_FALSE(table.Analysed());
+    OpenScore(Expressions({}));
+    table.LoadFromDocument();  // a document without expressions
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(table.LastNumber(), 0);
 }
 
 TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
-    OpenScore(Expressions({1, 2, 3, 4, 5, 9}));
+    OpenScore(Expressions({1, 2, 3, 4, 5, 9, 10}));
     TTextExpressions table;
     table.LoadFromDocument();
-    ASSERT_EQ(table.Count(), 9);
-    EXPECT_EQ(table.ExpressionCount(), 9);
-    EXPECT_EQ(table.LastNumber(), 9);
+    ASSERT_EQ(table.Count(), 10);
+    EXPECT_EQ(table.ExpressionCount(), 10);
+    EXPECT_EQ(table.LastNumber(), 10);
     EXPECT_TRUE(table.EmptyMet());
     EXPECT_FALSE(table.Stale());
     for (int16_t n = 6; n <= 8; ++n) {
@@ -91,6 +97,18 @@ TEST_F(TextExpressionTableTest, The102ndMissingNumberEndsTheScan) {
     EXPECT_EQ(table.Count(), 1);
     EXPECT_FALSE(table.EmptyMet());
     EXPECT_EQ(table.LastNumber(), 1);
+}
+
+TEST_F(TextExpressionTableTest, TheScanEndsAtNumber10000) {
+    std::vector<int32_t> numbers;
+    for (int32_t n = 100; n <= 10100; n += 100) {
+        numbers.push_back(n);
+    }
+    OpenScore(Expressions(numbers));
+    TTextExpressions table;
+    table.LoadFromDocument();
+    EXPECT_EQ(table.Count(), 10000);
+    EXPECT_EQ(table.Item(9999).Text, "E10000");
 }
 
 TEST_F(TextExpressionTableTest, OutsideTheTableItemIsTheZeroRecord) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/hooks.h"
 #include "core/host/host_info.h"
 #include "core/module.h"
+#include "core/tool_context.h"
 #include "core/tool_items.h"
 #include "tests/forms/action_dialog_fixture.h"
 #include "tools/layout/beat_spacing.h"
@@ -154,6 +156,11 @@ TEST_F(DialogRunTest, DestroyedDialogLeavesEveryPlaceThatKnewIt) {
     ASSERT_NE(dialog, nullptr);
     TheModule.dispatch.PendingOptionsForm = dialog;
     TheModule.hooks.PrintContext = dialog->Context();
+    // Another dialog left open goes without ending this one's print run.
+    const std::shared_ptr<TFMisc> other = InitToolContext();
+    Build(kItem, other.get()).SetModeless(true);
+    m_dialogs.clear();
+    EXPECT_EQ(TheModule.hooks.PrintContext, dialog->Context());
     delete dialog;
     EXPECT_TRUE(TheModule.dispatch.ModelessFormList.empty());
     EXPECT_EQ(TheModule.dispatch.PendingOptionsForm, nullptr);
