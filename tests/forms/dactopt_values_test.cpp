@@ -205,6 +205,8 @@ TEST_F(DialogValuesTest, FixedWidthEditsAreTheExtraStrings) {
     TDActOpt& again = Build(30, m_context.get());
     EXPECT_EQ(again.RowControl(0)->Text(), "a.b");
     EXPECT_EQ(again.RowControl(1)->Text(), "c:d.");
+    again.SetExtraString(1, "e");
+    EXPECT_EQ(again.RowControl(0)->Text(), "e");
     // A dialog without fixed-width edits has empty extras and ignores stored ones.
     TDActOpt& other = Build(2, m_context.get());
     EXPECT_EQ(other.GetExtraString(1), "");
@@ -356,11 +358,11 @@ TEST_F(DialogValuesTest, StaffListShowsTheDocumentsStavesAndItsChoiceGoesToTheCo
 TEST_F(DialogValuesTest, ResultListCollectsTheSearchToolsLinesAndShowsAMeasure) {
     TDActOpt& dialog = Build(63, m_context.get());
     m_context->OptionsForm = &dialog;
-    AddResultLine(*m_context, "Measure 3-4: notes");
+    AddResultLine(*m_context, "Measure 1-4: notes");
     AddResultLine(*m_context, "Measure 12: clef");
     EXPECT_EQ(m_context->ResultLineCount, 2);
     EXPECT_EQ(dialog.ListControl()->Items().Items(),
-              (std::vector<std::string>{"Measure 3-4: notes", "Measure 12: clef"}));
+              (std::vector<std::string>{"Measure 1-4: notes", "Measure 12: clef"}));
     Queue(Kind::Set, "Row0", "+1");
     dialog.Show();
     ActionDialog_StoreValues(dialog, 63, m_context->Options, m_context->MoreOptions, nullptr, 1);
@@ -370,7 +372,7 @@ TEST_F(DialogValuesTest, ResultListCollectsTheSearchToolsLinesAndShowsAMeasure) 
     dialog.ListControl()->SetItemIndex(0);
     dialog.ListControl()->DblClick();
     EXPECT_EQ(win::TranscriptLines(),
-              (std::vector<std::string>{"host: bring measure 12 into view", "host: bring measure 3 into view"}));
+              (std::vector<std::string>{"host: bring measure 12 into view", "host: bring measure 1 into view"}));
     ClearResultList(*m_context);
     EXPECT_EQ(m_context->ResultLineCount, 0);
     EXPECT_EQ(dialog.ListControl()->Items().Count(), 0);

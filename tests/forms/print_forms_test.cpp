@@ -207,10 +207,13 @@ TEST_F(PrintFormsTest, ThePrintFormIsLaidOutAsItsDataFileSays) {
 
 // With the 49 slots taken every set is listed, and a new one is not saved: the user is told.
 TEST_F(PrintFormsTest, ANewSetIsRefusedWhenAll49SlotsAreTaken) {
-    for (int slot = 1; slot <= 49; ++slot) {
+    for (int slot = 1; slot <= 48; ++slot) {
         Store("Rule#" + std::to_string(slot), "Set" + std::to_string(slot) + ":A,1");
     }
     m_copies->Show();
+    m_copies->cbRules->SetText("Set49");
+    m_copies->btSaveClick(nullptr);  // the last free slot takes it
+    EXPECT_EQ(Stored("Rule#49").substr(0, 6), "Set49:");
     EXPECT_EQ(m_copies->cbRules->Items().Count(), 49);
     m_copies->cbRules->SetText("New");
     win::ClearTranscript();
