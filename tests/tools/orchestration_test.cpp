@@ -72,4 +72,34 @@ TEST_F(OrchestrationTest, ATargetCellWithAnEntryFewerNamesItsMeasure) {
     EXPECT_TRUE(orvex::VerifyPastedRegion({0, 1, 1, 0}, 1, {0, 2, 1, orvex::kNoPosition}));
 }
 
+// Layer 4 of measure 1 and layer 2 of measure 2 of the target hold the second voice (d4) after
+// e4: d4 moves back to second place, c4 takes the source's flags (it launches the voice) and e4
+// keeps its launch only where a second-voice entry follows it. A source cell of one entry
+// (measure 3) is not compared.
+TEST_F(OrchestrationTest, ASecondVoiceEntryLaterInTheTargetMovesToItsSourcePlace) {
+    std::string score = "staff \"Flute\"\nstaff \"Flute 2\"\nmeasures 3\nnotes 1 3 c4/1\nnotes 2 3 c4/2 d4/2\n";
+    for (const char* cell : {"1 layer 4", "2 layer 2"}) {
+        score += std::string("notes 1 ") + cell + " c4/4 d4/4 e4/4 f4/4\nnotes 2 " + cell + " c4/4 e4/4 d4/4 f4/4\n";
+    }
+    StartHost(score +
+              "entry 1 1:1 layer 4 +voice-2-start\nentry 1 1:2 layer 4 +voice-2\nentry 2 1:2 layer 4 "
+              "+voice-2-start\nentry 2 1:3 layer 4 +voice-2\nentry 1 2:1 layer 2 +voice-2-start\nentry 1 2:2 "
+              "layer 2 +voice-2\nentry 1 2:3 layer 2 +voice-2-start\nentry 1 2:4 layer 2 +voice-2\nentry 2 2:2 "
+              "layer 2 +voice-2-start\nentry 2 2:3 layer 2 +voice-2\nentry 2 2:4 layer 2 +voice-2\n");
+    EXPECT_TRUE(orvex::VerifyPastedRegion({0, 1, 1, 0}, 3, {0, 2, 1, orvex::kNoPosition}));
+    const auto voices = [&](int16_t measure, int16_t layer) {
+        std::string text;
+        for (size_t i = 0; i < Cell(2, measure, layer).size(); ++i) {
+            const hostapi::ConstEntryView entry = View(Cell(2, measure, layer)[i]);
+            EXPECT_EQ(entry.flags(), View(Cell(1, measure, layer)[i]).flags()) << measure << ":" << i;
+            text += std::to_string(entry.position()) + (entry.has(hostapi::kEntryVoice2Start) ? "s" : "") +
+                    (entry.has(hostapi::kEntryVoice2) ? "v " : " ");
+        }
+        return text;
+    };
+    EXPECT_EQ(voices(1, 4), "0s 2048v 1024 3072 ");
+    EXPECT_EQ(voices(2, 2), "0s 2048v 1024s 3072v ");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 }  // namespace
