@@ -72,4 +72,63 @@ TEST_F(OrchestrationTest, ATargetCellWithAnEntryFewerNamesItsMeasure) {
     EXPECT_TRUE(orvex::VerifyPastedRegion({0, 1, 1, 0}, 1, {0, 2, 1, orvex::kNoPosition}));
 }
 
+// Layer 4 of measures 1 and 2 and layer 2 of measure 2 of the target hold the second voice (d4)
+// after e4: d4 moves back to second place with its number, c4 takes the source's flags (it
+// launches the voice) and e4 keeps its launch only where a second-voice entry follows it. In
+// layer 1 of measure 1 the target's first entry is a second-voice one, which the search finds
+// first, and in layer 3 of measure 3 d4 stands in its place already: both stay as they are, and
+// the source's second-voice chord f4-a4 there finds no entry of its own in the target. A source
+// cell of one entry (layer 1 of measure 3) is not compared. Measure 1's entries of layer 4 carry
+// a second flag word.
+TEST_F(OrchestrationTest, ASecondVoiceEntryLaterInTheTargetMovesToItsSourcePlace) {
+    std::string score = "staff \"Flute\"\nstaff \"Flute 2\"\nmeasures 3\nnotes 1 3 c4/1\nnotes 2 3 c4/2 d4/2\n";
+    const char* const cells[][3] = {{"1 layer 1", "c4/4 d4/4 e4/4 f4/4", "c4/4 e4/4 d4/4 f4/4"},
+                                    {"1 layer 4", "c4/4 d4/4 e4/4 f4/4", "c4/4 e4/4 d4/4 f4/4"},
+                                    {"2 layer 2", "c4/4 d4/4 e4/4 f4/4", "c4/4 e4/4 d4/4 f4/4"},
+                                    {"2 layer 4", "c4/4 d4/4 e4/2", "c4/4 e4/2 d4/4"},
+                                    {"3 layer 3", "c4/4 d4/4 e4/4 f4+a4/4", "c4/4 d4/4 e4/4 f4/4"}};
+    for (const auto& cell : cells) {
+        score += std::string("notes 1 ") + cell[0] + " " + cell[1] + "\nnotes 2 " + cell[0] + " " + cell[2] + "\n";
+    }
+    for (const char* entry : {"1 1:1", "1 1:2", "1 1:3", "1 1:4", "2 1:1", "2 1:2", "2 1:3", "2 1:4"}) {
+        score += std::string("entry ") + entry + " layer 4 +slashed\n";
+    }
+    StartHost(score +
+              "entry 1 1:1 +voice-2\nentry 1 1:2 +voice-2\nentry 2 1:1 +voice-2\nentry 2 1:3 +voice-2\n"
+              "entry 1 1:1 layer 4 +voice-2-start\nentry 1 1:2 layer 4 +voice-2\nentry 2 1:2 layer 4 +voice-2-start\n"
+              "entry 2 1:3 layer 4 +voice-2\nentry 1 2:1 layer 2 +voice-2-start\nentry 1 2:2 layer 2 +voice-2\n"
+              "entry 1 2:3 layer 2 +voice-2-start\nentry 1 2:4 layer 2 +voice-2\nentry 2 2:2 layer 2 +voice-2-start\n"
+              "entry 2 2:3 layer 2 +voice-2\nentry 2 2:4 layer 2 +voice-2\nentry 1 2:1 layer 4 +voice-2-start\n"
+              "entry 1 2:2 layer 4 +voice-2\nentry 2 2:2 layer 4 +voice-2-start\nentry 2 2:3 layer 4 +voice-2\n"
+              "entry 1 3:1 layer 3 +voice-2-start\nentry 1 3:2 layer 3 +voice-2\nentry 2 3:2 layer 3 +voice-2\n"
+              "entry 1 3:3 layer 3 +voice-2-start\nentry 2 3:3 layer 3 +voice-2-start\nentry 1 3:4 layer 3 +voice-2\n");
+    std::vector<int32_t> numbers;
+    for (const int32_t i : {0, 2, 1, 3}) {
+        numbers.push_back(View(Cell(2, 1, 4).at(static_cast<size_t>(i))).number());
+    }
+    EXPECT_TRUE(orvex::VerifyPastedRegion({0, 1, 1, 0}, 3, {0, 2, 1, orvex::kNoPosition}));
+    const auto voices = [&](int16_t measure, int16_t layer) {
+        std::string text;
+        for (size_t i = 0; i < Cell(2, measure, layer).size(); ++i) {
+            const hostapi::ConstEntryView entry = View(Cell(2, measure, layer)[i]);
+            const hostapi::ConstEntryView source = View(Cell(1, measure, layer)[i]);
+            constexpr uint32_t kVoices = hostapi::kEntryVoice2Start | hostapi::kEntryVoice2;
+            EXPECT_EQ(entry.flags() & ~kVoices, source.flags() & ~kVoices) << measure << ":" << i;
+            EXPECT_EQ(entry.moreFlags(), source.moreFlags()) << measure << ":" << i;
+            text += std::to_string(entry.position()) + (entry.has(hostapi::kEntryVoice2Start) ? "s" : "") +
+                    (entry.has(hostapi::kEntryVoice2) ? "v " : " ");
+        }
+        return text;
+    };
+    EXPECT_EQ(voices(1, 1), "0v 1024 2048v 3072 ");
+    EXPECT_EQ(voices(1, 4), "0s 2048v 1024 3072 ");
+    EXPECT_EQ(voices(2, 4), "0s 3072v 1024 ");
+    EXPECT_EQ(voices(2, 2), "0s 2048v 1024s 3072v ");
+    EXPECT_EQ(voices(3, 3), "0 1024v 2048s 3072 ");
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(View(Cell(2, 1, 4).at(i)).number(), numbers[i]) << i;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -116,6 +116,20 @@ TEST_F(UpdateGroupsTest, ASelectionOutsideTheSystemsAsksToUpdateAll) {
     }
 }
 
+// A progress display left open: the host refuses the run's display and the command's own, and
+// without one no system is updated.
+TEST_F(UpdateGroupsTest, WithAProgressDisplayOpenNothingIsUpdated) {
+    StartHost(Score("group 2 2 \"Winds\" list 1\n"));
+    const int32_t open = m_host->Progress().Begin(nullptr, 1);
+    Select(1, 1, 1, 2);
+    RunTool(kUpdateGroups);
+    m_host->Progress().End(open, false);
+    EXPECT_EQ(Stored(1, 1), (std::vector<int32_t>{0, 2, 2}));
+    const auto& lines = win::TranscriptLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: progress: a display is open already; no second one begins"),
+              2);
+}
+
 ORDINARY_MUSIC_CASES(UpdateGroups, "tests/tools/ordinary-more.cases", "update groups");
 
 }  // namespace
