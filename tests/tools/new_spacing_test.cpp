@@ -97,6 +97,7 @@ TEST_F(NewSpacingTest, WritesTheComplementaryRhythmOnTheAddedStaff) {
         EXPECT_EQ(entry.flags(), hostapi::kEntryCreated | hostapi::kEntryNote);
         ASSERT_EQ(entry.noteCount(), 1);
         EXPECT_EQ(entry.note(0).harmonicLevel(), 0);
+        EXPECT_EQ(entry.note(0).noteId(), 1);
         EXPECT_EQ(entry.note(0).flags(), hostapi::kNoteCreated);
     }
     // The selected staves are left as they were.

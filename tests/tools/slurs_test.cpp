@@ -185,6 +185,7 @@ struct ContourCase {
     const char* name;
     const char* score;
     int16_t height;
+    int16_t inset = 50;  ///< 30 + (length - 300) / 10 for the lengths between 300 and 600
 };
 class SlurContourTest : public SlursTest, public ::testing::WithParamInterface<ContourCase> {};
 
@@ -193,6 +194,7 @@ TEST_P(SlurContourTest, LengthFollowsTheStems) {
     Select(1, 1, 1, 1);
     RunTool(kSlurs, Rows({{orvex::SLURS_RECALCULATE, 1}}));
     EXPECT_EQ(I16(Shape(1), SlurLayout::kMainContour + 2), GetParam().height);
+    EXPECT_EQ(I16(Shape(1), SlurLayout::kMainContour), GetParam().inset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,6 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "shape 1 1 1:1 1:2",
                     247},
         ContourCase{"BothDownAboveOnTheSlant", "measures 1 width 4000\nnotes 1 1 d5/8 d6/8\nshape 15 1 1:1 1:2", 247}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Two beamed eighths measured horizontally: a slur an eighth of the measure's width long. Below
+// the short point and beyond the long one the point holds; between two points the contour is
+// interpolated; at a span two points share, the point of that end holds (no division by zero).
+INSTANTIATE_TEST_SUITE_P(
+    Points, SlurContourTest,
+    ::testing::Values(
+        ContourCase{"ShorterThanTheShortSpan", "measures 1 width 400\nnotes 1 1 a3/8 a4/8\nshape 1 1 1:1 1:2", 20, 10},
+        ContourCase{"BetweenShortAndMedium", "measures 1 width 1600\nnotes 1 1 a3/8 a4/8\nshape 1 1 1:1 1:2", 30, 20},
+        ContourCase{"LongerThanTheLongSpan", "measures 1 width 8000\nnotes 1 1 a3/8 a4/8\nshape 1 1 1:1 1:2", 340, 60},
+        ContourCase{"AtTheSpanOfShortAndMedium",
+                    "measures 1 width 4000\nnotes 1 1 a3/8 a4/8\nshape 1 1 1:1 1:2\n"
+                    "slurcontours 500:5:25 500:30:40 600:60:340",
+                    25, 5},
+        ContourCase{"AtTheSpanOfMediumAndLong",
+                    "measures 1 width 4000\nnotes 1 1 a3/8 a4/8\nshape 1 1 1:1 1:2\n"
+                    "slurcontours 100:10:20 500:30:40 500:60:90",
+                    90, 60}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- The Slurs command ----
