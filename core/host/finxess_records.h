@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/types.h"
@@ -19,9 +21,18 @@ struct RawRecord {
 
     uint8_t* data() { return bytes.data(); }
     const uint8_t* data() const { return bytes.data(); }
-    /// The i16 at byte 2 * i.
-    int16_t word(size_t i) const { return hostapi::ReadI16(bytes.data(), 2 * i); }
-    void setWord(size_t i, int16_t value) { hostapi::WriteI16(bytes.data(), 2 * i, value); }
+    /// The i16 at byte 2 * i; a word past the record is a fault of the caller, refused rather than
+    /// read from or written into whatever lies behind it.
+    int16_t word(size_t i) const { return hostapi::ReadI16(bytes.data(), At(i)); }
+    void setWord(size_t i, int16_t value) { hostapi::WriteI16(bytes.data(), At(i), value); }
+
+private:
+    static size_t At(size_t i) {
+        if (2 * i + 2 > N) {
+            throw std::out_of_range("word " + std::to_string(i) + " of a record of " + std::to_string(N) + " bytes");
+        }
+        return 2 * i;
+    }
 };
 
 /// The 10-byte entry records ('edED', 'edsB', 'edCN' and its 2001 form): found by their first word.
