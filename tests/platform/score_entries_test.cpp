@@ -13,6 +13,7 @@
 #include "platform/hostapi/entry_records.h"
 #include "platform/hostapi/layout_records.h"
 #include "platform/hostapi/music_records.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -59,19 +60,14 @@ std::unique_ptr<host::Document> Score(const std::string& body) {
 
 // ---- Tuplets ----
 
-struct TupletCase {
-    const char* name;
-    const char* notes;     ///< the entries of staff 1, measure 1
-    const char* timing;    ///< position+actual of each entry
-    const char* records;   ///< the first four words of each tuplet record, "|" between records
-    uint32_t tupletFlags;  ///< per entry, bit i: entry i carries the tuplet flag
-};
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/score_entries.cases";
 
-class TupletTest : public ::testing::TestWithParam<TupletCase> {};
+class TupletTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(TupletTest, IsTimedAndStoredAsTheHostStoresIt) {
-    const auto document = Score(std::string("notes 1 1 ") + GetParam().notes);
-    EXPECT_EQ(Timing(*document, 1, 1), GetParam().timing);
+    const auto document = Score("notes 1 1 " + GetParam()["notes"]);
+    EXPECT_EQ(Timing(*document, 1, 1), GetParam()["timing"]);
     std::string records;
     uint32_t flags = 0;
     const host::CellEntries& entries = document->EntriesOf({1, 1, 0});
@@ -88,117 +84,30 @@ TEST_P(TupletTest, IsTimedAndStoredAsTheHostStoresIt) {
             records += (records.empty() ? "" : "|") + HexOf(record).substr(0, 19);
         }
     }
-    EXPECT_EQ(records, GetParam().records);
-    EXPECT_EQ(flags, GetParam().tupletFlags);
+    EXPECT_EQ(records, GetParam()["records"]);
+    EXPECT_EQ(flags, GetParam().Number<uint32_t>("flags"));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Notes, TupletTest, ::testing::Values(
-    TupletCase{"EighthTriplet", "{3:2 c5/8 d5/8 e5/8} r/4 r/2",
-               "0+341 341+341 682+342 1024+1024 2048+2048", "0300 0002 0200 0002", 0x1},
-    // Three eighths in the time of one quarter: units of their own on both sides.
-    TupletCase{"UnitsOnBothSides", "r/4 {3/8:1/4 c5/8 d5/8 e5/8} r/2",
-               "0+1024 1024+341 1365+341 1706+342 2048+2048", "0300 0002 0100 0004", 0x2},
-    // A quarter and an eighth share the unit of an eighth.
-    TupletCase{"MixedValues", "{3:2 c5/4 d5/8} r/4 r/2", "0+682 682+342 1024+1024 2048+2048",
-               "0300 0002 0200 0002", 0x1},
-    // A triplet inside a quarter triplet: both records at the inner tuplet's first entry are
-    // the outer one's entry's and its own.
-    TupletCase{"Nested", "{3:2 c5/4 {3:2 d5/8 e5/8 f#5/8} g5/4} r/2",
-               "0+682 682+228 910+227 1137+228 1365+683 2048+2048", "0300 0004 0200 0004|0300 0002 0200 0002", 0x3},
-    TupletCase{"NestedAtTheStart", "{5:4 {3:2 c5/16 d5/16 e5/16} f#5/16 g5/16 a5/16} r/4 r/2",
-               "0+136 136+137 273+136 409+205 614+205 819+205 1024+1024 2048+2048",
-               "0500 0001 0400 0001|0300 0001 0200 0001", 0x1},
-    // Grace notes take no time inside a tuplet either.
-    TupletCase{"GraceInside", "{3:2 c5/8 d5/16g d5/8 e5/8} r/4 r/2",
-               "0+341 341+0 341+341 682+342 1024+1024 2048+2048", "0300 0002 0200 0002", 0x1},
-    // A tuplet that fills the measure.
-    TupletCase{"WholeMeasure", "{3:2 c5/2 d5/2 e5/2}", "0+1365 1365+1365 2730+1366", "0300 0008 0200 0008", 0x1}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Notes, TupletTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Tuplets")),
+                         testsupport::DataCaseName);
 
 // ---- Mistakes, by line and column ----
 
-struct MistakeCase {
-    const char* name;
-    const char* line;  ///< line 5 of the score text
-    const char* message;
-    size_t column;  ///< where the mistake lies in the line
-};
-
-class EntryStatementMistakeTest : public ::testing::TestWithParam<MistakeCase> {};
+class EntryStatementMistakeTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(EntryStatementMistakeTest, IsNamedByLineAndColumn) {
     try {
-        Score(std::string("notes 1 1 c5/4 d5/4 e5/4 f#5/4\n") + GetParam().line);
-        FAIL() << "accepted: " << GetParam().line;
+        Score("notes 1 1 c5/4 d5/4 e5/4 f#5/4\n" + GetParam()["line"]);
+        FAIL() << "accepted: " << GetParam()["line"];
     } catch (const host::ScoreTextError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(std::string(e.what()), GetParam()["message"]);
         EXPECT_EQ(e.Line(), 5u);
-        EXPECT_EQ(e.Column(), GetParam().column);
+        EXPECT_EQ(e.Column(), GetParam().Number<size_t>("column"));
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Statements, EntryStatementMistakeTest, ::testing::Values(
-    MistakeCase{"TupletNotFilled", "notes 1 2 {3/8:2 c5/8 d5/8} r/4 r/2",
-                "line 5: the entries of tuplet 1 last 1024 EDU as written, not 3 x 512 = 1536", 18},
-    MistakeCase{"TupletUneven", "notes 1 2 {3:2 c5/8 d5/8} r/4 r/2",
-                "line 5: notes: the entries of the tuplet {3:2 last 1024 EDU, which 3 notes do not share "
-                "evenly (notes STAFF MEASURE [layer 1-4] ENTRY...)", 11},
-    MistakeCase{"TupletNotClosed", "notes 1 2 r/4 {3:2 c5/8 d5/8 e5/8 r/2",
-                "line 5: notes: the tuplet {3:2 is not closed with \"}\" (notes STAFF MEASURE [layer 1-4] "
-                "ENTRY...)", 15},
-    MistakeCase{"ClosesNothing", "notes 1 2 c5/4} r/2.",
-                "line 5: notes: \"}\" closes no tuplet (notes STAFF MEASURE [layer 1-4] ENTRY...)", 11},
-    MistakeCase{"BadRatio", "notes 1 2 {3-2 c5/8 d5/8 e5/8}",
-                "line 5: notes: \"{3-2\" is not a tuplet: it is {N:M, {N/U:M or {N/U:M/V (3 notes in the "
-                "time of 2: {3:2) (notes STAFF MEASURE [layer 1-4] ENTRY...)", 11},
-    MistakeCase{"UnknownNoteFlag", "notes 1 2 c5/4 d5[bold]/4",
-                "line 5: notes: \"d5[bold]/4\" is not an entry: \"bold\" is not a note flag (created, "
-                "shown, frozen, second, parenthesised, playback, flip-up, flip-down, tie-start, tie-end) (notes STAFF "
-                "MEASURE [layer 1-4] ENTRY...)", 19},
-    MistakeCase{"FloatingNote", "notes 1 2 c5/4f",
-                "line 5: notes: \"c5/4f\" is not an entry: only a rest floats (notes STAFF MEASURE "
-                "[layer 1-4] ENTRY...)", 11},
-    MistakeCase{"UnknownEntryFlag", "entry 1 1:2 +stem-up +bold",
-                "line 5: entry: \"bold\" is not an entry flag (created, voice-2-start, voice-2, "
-                "chord-symbols, floating, grace, note-details, articulations, lyrics, tuplet, playback, hidden, "
-                "tremolo, flipped-tie, tie-details, beam-start, secondary-break, voice-free, stem-details, stem-up, "
-                "note-expressions, notes-changed, note-shapes, slashed, playback-adjusted, playback-note) (entry "
-                "STAFF MEASURE:ENTRY [layer 1-4] [offset H] [+FLAG|-FLAG]...)", 22},
-    MistakeCase{"NoSuchEntry", "entry 1 1:5 offset 3", "line 5: staff 1, measure 1, layer 1 has no entry 5", 1},
-    MistakeCase{"NoSuchNote", "noteplayback 1 1:3 2 pitch 1",
-                "line 5: entry 3 of staff 1, measure 1, layer 1 has no note 2", 1},
-    MistakeCase{"NoSuchTuplet", "tuplet 1 1:1 number 2 flags 1",
-                "line 5: entry 1 of staff 1, measure 1, layer 1 starts no tuplet 2", 1},
-    MistakeCase{"ArticulationCharacter", "articulation 1 \"ab\"",
-                "line 5: articulation: the character is one character, not \"ab\" (articulation NUMBER "
-                "CHARACTER [style S] [font F] [size S] [place opposite|stem|above|below] [alternate CHARACTER] "
-                "[horizontal H] [above V] [below V] [FLAG...] [flags N] [options N])", 16},
-    MistakeCase{"ArticulationPlace", "articulation 1 46 place left",
-                "line 5: articulation: the place is opposite (the stem), stem (side), above or below, "
-                "not left (articulation NUMBER CHARACTER [style S] [font F] [size S] [place "
-                "opposite|stem|above|below] [alternate CHARACTER] [horizontal H] [above V] [below V] [FLAG...] "
-                "[flags N] [options N])", 25},
-    MistakeCase{"PitchWheelTooHigh", "midi 1 1 0 pitchwheel 16384",
-                "line 5: midi: the pitch wheel's value 16384 is not between 0 and 16383 (midi STAFF "
-                "MEASURE EDU pitchwheel VALUE|controller NUMBER VALUE|STATUS DATA1 DATA2)", 23},
-    MistakeCase{"MidiValueMissing", "midi 1 1 0 controller 7",
-                "line 5: midi: the controller's value is missing (midi STAFF MEASURE EDU pitchwheel "
-                "VALUE|controller NUMBER VALUE|STATUS DATA1 DATA2)", 24},
-    MistakeCase{"MidiCellMissing", "midi 3 1 0 controller 7 64", "line 5: there is no staff 3", 1},
-    MistakeCase{"LayerFive", "layersettings 5 stem up",
-                "line 5: layersettings: the layer 5 is not between 1 and 4 (layersettings LAYER [stem "
-                "up|down] [withothers] [playbackmark] [first N] [second N])", 15},
-    MistakeCase{"RecordTooShort", "entryrecord 1 1:1 edIM 0100",
-                "line 5: a 'edIM' record has 10 bytes, not 2", 1},
-    MistakeCase{"RecordOfAMeasure", "entryrecord 1 1:1 SOMS 0100",
-                "line 5: 'SOMS' is no record of an entry", 1},
-    MistakeCase{"ShapeNoteMissing", "shape 26 1 1:1.2 1:2.1",
-                "line 5: entry 1 of staff 1, measure 1 has no note 2", 1}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Statements, EntryStatementMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "Mistakes")), testsupport::DataCaseName);
 
 TEST(ScoreEntriesTest, TupletFieldsTheNotationDoesNotWrite) {
     const auto document = Score(
@@ -333,24 +242,7 @@ midi 2 1 512 controller 7 64
 
 TEST(ScoreEntriesTest, DumpCellsShowsEveryFlagOffsetTupletAndRecord) {
     const auto document = Score(kShownScore);
-    EXPECT_EQ(host::CellListing(*document, {1, 1}, {1, 2}),
-              (std::vector<std::string>{
-                  "  staff 1, measure 1, layer 1: 6 entries",
-                  "    entry 1 at 0, 512 EDU (actual 341), tuplet, beam start: C5",
-                  "      tuplet 3:2 (3 x 512 in the time of 2 x 512) of entries 1-3",
-                  "    entry 2 at 341, 512 EDU (actual 341): D5",
-                  "      in the tuplet of entry 1",
-                  "    entry 3 at 682, 512 EDU (actual 342): E5",
-                  "      in the tuplet of entry 1",
-                  "    entry 4 at 1024, 1024 EDU, articulations, beam start: F#5[shown,frozen]",
-                  "      performance data of note 1; articulation 1",
-                  "    entry 5 at 2048, 1024 EDU, floating, beam start, slashed: rest at B4",
-                  "      offset -12",
-                  "    entry 6 at 3072, 1024 EDU, beam start: G5~",
-                  "  staff 1, measure 2, layer 1: 2 entries",
-                  "    entry 7 at 0, 2048 EDU, beam start: ~G5",
-                  "    entry 8 at 2048, 2048 EDU, beam start: rest",
-              }));
+    EXPECT_EQ(host::CellListing(*document, {1, 1}, {1, 2}), testsupport::DataListing(kCases, "DumpCells"));
 }
 
 TEST(ScoreEntriesTest, DumpRecordsDecodesWhatTheCommandsWrite) {
@@ -364,20 +256,13 @@ TEST(ScoreEntriesTest, DumpRecordsDecodesWhatTheCommandsWrite) {
         }
     }
     const hostapi::EntryNumber fourth = EntryAt(*document, 1, 1, 3).number();
-    const std::string entry = "entry (" + std::to_string(fourth) + ", 0)";
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "'dtME' detail (2, 1, 0), 10 bytes: MIDI event at 0: pitch wheel 8192",
-                  "'dtME' detail (2, 1, 1), 10 bytes: MIDI event at 512: controller 7 (volume) = 64",
-                  "'O\\x04IX' other (1, 0), 48 bytes: character 0xD9, style 0, font 0 size 24, above, alternate "
-                  "0x00, offsets horizontal 0 above 0 below 0",
-                  "'edIM' " + entry + ", 10 bytes: articulation 1, offsets horizontal 0 vertical 6",
-                  "'edac' " + entry +
-                      ", 10 bytes: note id 1: word 2 0, word 4 -7, pitch change -126, level change -127 (silenced "
-                      "for playback notes)",
-                  "'E\\x03TP' entry (1, 0), 30 bytes: 3 x 512 EDU in the time of 2 x 512, word 10 0, flags 0x0000",
-                  "'pfLA' global (3), 4 bytes: halves 0x0000 0x0900, stems fixed down when other layers hold entries",
-              }));
+    std::vector<std::string> expected = testsupport::DataListing(kCases, "DumpRecords");
+    for (std::string& line : expected) {
+        if (const size_t at = line.find("@entry@"); at != std::string::npos) {
+            line.replace(at, 7, "entry (" + std::to_string(fourth) + ", 0)");
+        }
+    }
+    EXPECT_EQ(lines, expected);
 }
 
 // ---- The document file ----
@@ -393,44 +278,18 @@ TEST(ScoreEntriesTest, TheDocumentFileKeepsEveryNewRecordKind) {
     EXPECT_EQ(host::CellListing(*read, {1, 2}, {1, 3}), host::CellListing(*document, {1, 2}, {1, 3}));
 }
 
-struct DamagedRecord {
-    const char* name;
-    const char* line;
-    const char* message;
-};
-
-class DamagedNewRecordTest : public ::testing::TestWithParam<DamagedRecord> {};
+class DamagedNewRecordTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(DamagedNewRecordTest, IsRefused) {
     try {
-        host::ParseMusText(std::string("MUS 1\n") + GetParam().line + "\nend\n", "damaged");
-        FAIL() << "read: " << GetParam().line;
+        host::ParseMusText("MUS 1\n" + GetParam()["line"] + "\nend\n", "damaged");
+        FAIL() << "read: " << GetParam()["line"];
     } catch (const host::DocumentFileError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(std::string(e.what()), GetParam()["message"]);
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedNewRecordTest, ::testing::Values(
-    DamagedRecord{"MidiEventShort", "record dtME detail 1 1 0 hex 8 0000 0000 E000 0000",
-                  "line 2: a 'dtME' record (MIDI event) has 10 bytes, not 8"},
-    DamagedRecord{"MidiEventAsOther", "record dtME other 1 0 hex 10 0000 0000 E000 0000 4000",
-                  "line 2: 'dtME' is a detail record, not other"},
-    DamagedRecord{"ArticulationLong", "record edIM entry 5 0 hex 12 0100 0000 0000 0000 0000 0000",
-                  "line 2: a 'edIM' record (articulation) has 10 bytes, not 12"},
-    DamagedRecord{"DefinitionShort", "record O\\x04IX other 1 0 hex 2 D900",
-                  "line 2: a 'O\\x04IX' record (articulation definition) has 48 bytes, not 2"},
-    DamagedRecord{"PerformanceEmpty", "record edac entry 5 0 hex 0",
-                  "line 2: a 'edac' record (performance data of a note) has 10 bytes, not 0"},
-    DamagedRecord{"TupletShort", "record E\\x03TP entry 5 0 hex 8 0300 0002 0200 0002",
-                  "line 2: a 'E\\x03TP' record (tuplet) has 30 bytes, not 8"},
-    DamagedRecord{"LayerSettingsKeyedAsDetail", "record pfLA detail 1 0 0 hex 4 0000 0000",
-                  "line 2: 'pfLA' is a global record, not detail"},
-    DamagedRecord{"LayerSettingsShort", "record pfLA global 1 hex 2 0000",
-                  "line 2: a 'pfLA' record (layer settings) has 4 bytes, not 2"},
-    DamagedRecord{"SecondaryBreakTruncatedDigits", "record edsB entry 5 0 hex 10 0000 0001 0101 0101 01",
-                  "line 2: the record announces 10 bytes but holds 9"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedNewRecordTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Damaged")),
+                         testsupport::DataCaseName);
 
 }  // namespace

@@ -1,0 +1,94 @@
+// Cases and expected listings kept in a data file beside the tests (a file under the source
+// tree's tests/ folder), so that a long table reads as data. The file is groups of cases:
+//   === Group
+//   == CaseName
+//   key: value            (a field; the value is the rest of the line, "" after "key:")
+//   any other line        (a listing keeps every line of its case)
+// Lines starting with "#" are comments; blank lines at the end of a case are dropped. The
+// expected listings are the cases of the group "Listings".
+//   INSTANTIATE_TEST_SUITE_P(Cases, MistakeTest, ::testing::ValuesIn(DataCases("platform/x.cases", "Mistakes")),
+//                            testsupport::DataCaseName);
+//   EXPECT_EQ(lines, testsupport::DataListing("platform/x.cases", "DumpCells"));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+struct DataCase {
+    std::string name;
+    std::vector<std::string> lines;
+
+    /// The value of the field `key`; fails the test when the case has none.
+    std::string operator[](std::string_view key) const {
+        for (const std::string& line : lines) {
+            if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
+                return line.substr(std::min(line.size(), key.size() + 2));
+            }
+        }
+        ADD_FAILURE() << "case " << name << " has no field " << key;
+        return {};
+    }
+    /// The value of the field `key` as a number (decimal, 0x hexadecimal, or negative).
+    template <class T = long long>
+    T Number(std::string_view key) const {
+        return static_cast<T>(std::strtoll((*this)[key].c_str(), nullptr, 0));
+    }
+};
+
+inline void PrintTo(const DataCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// The name generator of cases from a data file: the case's own name.
+inline std::string DataCaseName(const ::testing::TestParamInfo<DataCase>& info) {
+    return info.param.name;
+}
+
+/// The cases of the group `group` of a file under tests/, in order. A file or group that cannot
+/// be read gives one case named MissingDataFile without lines, which fails on its first field.
+inline std::vector<DataCase> DataCases(const std::string& file, std::string_view group) {
+    std::ifstream in(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / file);
+    std::vector<DataCase> cases;
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("=== ")) {
+            inGroup = line.substr(4) == group;
+        } else if (!inGroup) {
+            continue;
+        } else if (line.starts_with("== ")) {
+            cases.push_back(DataCase{line.substr(3), {}});
+        } else if (!line.starts_with("#") && !cases.empty()) {
+            cases.back().lines.push_back(line);
+        }
+    }
+    for (DataCase& c : cases) {
+        while (!c.lines.empty() && c.lines.back().empty()) {
+            c.lines.pop_back();
+        }
+    }
+    return cases.empty() ? std::vector<DataCase>{DataCase{"MissingDataFile", {}}} : cases;
+}
+
+/// The lines of the case `name` of the group "Listings" of a file under tests/; fails the test
+/// when there is none.
+inline std::vector<std::string> DataListing(const std::string& file, std::string_view name) {
+    for (const DataCase& c : DataCases(file, "Listings")) {
+        if (c.name == name) {
+            return c.lines;
+        }
+    }
+    ADD_FAILURE() << file << " has no listing " << name;
+    return {};
+}
+
+}  // namespace testsupport
