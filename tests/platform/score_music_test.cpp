@@ -17,10 +17,13 @@
 #include "platform/hostapi/music_records.h"
 #include "platform/win/transcript.h"
 #include "tests/platform/host_fixture.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/score_music.cases";
 
 using hostapi::MakeTag;
 
@@ -123,32 +126,20 @@ TEST_F(ScoreMusicTest, EntriesAreDocumentLinesOfTheirOwn) {
     EXPECT_TRUE(host::ParseMusText(text, "again")->SameContent(*document));
 }
 
-struct DamageCase {
-    const char* line;
-    const char* message;
-};
-
-class EntryLineDamageTest : public ::testing::TestWithParam<DamageCase> {};
+class EntryLineDamageTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(EntryLineDamageTest, IsRefusedWithItsLine) {
     try {
-        host::ParseMusText(std::string("MUS 1\n") + GetParam().line + "\nend\n", "damaged");
-        FAIL() << "accepted: " << GetParam().line;
+        host::ParseMusText("MUS 1\n" + GetParam()["line"] + "\nend\n", "damaged");
+        FAIL() << "accepted: " << GetParam()["line"];
     } catch (const host::DocumentFileError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(std::string(e.what()), GetParam()["message"]);
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, EntryLineDamageTest, ::testing::Values(
-    DamageCase{"entry 1 1 1 hex 2 0000", "line 2: an entry has 146 bytes, not 2"},
-    DamageCase{"entry 1 1 5 hex 0", "line 2: the layer 5 is out of range (1 to 4)"},
-    DamageCase{"entry 1 1 0 hex 0", "line 2: the layer 0 is out of range (1 to 4)"},
-    DamageCase{"entry 1 1 1 text \"x\"", "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
-    DamageCase{"entry 1 1 1", "line 2: an entry line is: entry STAFF MEASURE LAYER hex 146 DIGITS"},
-    DamageCase{"entry x 1 1 hex 0", "line 2: the staff \"x\" is not a number"}),
-    testsupport::NameBy(&DamageCase::message, testsupport::kCaseIndex));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, EntryLineDamageTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "EntryLineDamage")),
+                         testsupport::DataCaseName);
 
 // ---- The notation ----
 
@@ -176,49 +167,21 @@ TEST(EntryNotationTest, ReadsPitchesDurationsAndFlags) {
     EXPECT_EQ(host::ParseWrittenEntry("b3/1.").duration, 6144);
 }
 
-struct NotationMistake {
-    const char* word;
-    const char* message;
-    size_t at;  ///< where in the word the mistake is
-};
-
-class EntryNotationMistakeTest : public ::testing::TestWithParam<NotationMistake> {};
+class EntryNotationMistakeTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(EntryNotationMistakeTest, SaysWhyAndWhere) {
     try {
-        host::ParseWrittenEntry(GetParam().word);
-        FAIL() << "accepted: " << GetParam().word;
+        host::ParseWrittenEntry(GetParam()["word"]);
+        FAIL() << "accepted: " << GetParam()["word"];
     } catch (const host::NotationError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "\"" + std::string(GetParam().word) + "\" is not an entry: " + GetParam().message);
-        EXPECT_EQ(e.Offset(), GetParam().at);
+        EXPECT_EQ(std::string(e.what()), "\"" + GetParam()["word"] + "\" is not an entry: " + GetParam()["message"]);
+        EXPECT_EQ(e.Offset(), GetParam().Number<size_t>("at"));
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, EntryNotationMistakeTest, ::testing::Values(
-    NotationMistake{"c4", "the duration (\"/4\" for a quarter) is missing", 0},
-    NotationMistake{"h4/4", "\"h\" is not a note name (a to g, or r for a rest)", 0},
-    NotationMistake{"c4+h5/4", "\"h\" is not a note name (a to g, or r for a rest)", 3},
-    NotationMistake{"c/4", "a note needs its octave (-1 to 9; 4 is middle C's)", 1},
-    NotationMistake{"c10/4", "the octave 10 is out of range (-1 to 9; 4 is middle C's)", 1},
-    NotationMistake{"c44/4", "the octave 44 is out of range (-1 to 9; 4 is middle C's)", 1},
-    NotationMistake{"c-2/4", "the octave -2 is out of range (-1 to 9; 4 is middle C's)", 1},
-    NotationMistake{"c#b4/4", "a note has sharps or flats, not both", 2},
-    NotationMistake{"c###4/4", "at most a double sharp or a double flat", 3},
-    NotationMistake{"c4x/4", "\"x\" after a note", 2},
-    NotationMistake{"c4[shown,frzn]/4", "\"frzn\" is not a note flag (created, shown, frozen, second, parenthesised, "
-                    "playback, flip-up, flip-down, tie-start, tie-end)", 9},
-    NotationMistake{"c4+/4", "a note is missing before \"+\" or \"/\"", 0},
-    NotationMistake{"c4/3", "the value after \"/\" is 1, 2, 4, 8, 16, 32, 64 or 128", 3},
-    NotationMistake{"c4/256", "the value after \"/\" is 1, 2, 4, 8, 16, 32, 64 or 128", 3},
-    NotationMistake{"c4/", "the value after \"/\" is 1, 2, 4, 8, 16, 32, 64 or 128", 0},
-    NotationMistake{"c4/128......", "too many dots for the value", 0},
-    NotationMistake{"c4/4gg", "\"g\" after the duration (g grace, h hidden, f floating rest, once each)", 5},
-    NotationMistake{"c4/4x", "\"x\" after the duration (g grace, h hidden, f floating rest, once each)", 4},
-    NotationMistake{"r/4g", "a rest cannot be a grace note", 0}),
-    testsupport::NameBy(&NotationMistake::word));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, EntryNotationMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "NotationMistakes")),
+                         testsupport::DataCaseName);
 
 // ---- Statements ----
 
@@ -250,49 +213,20 @@ TEST(ScoreTextMistakesTest, EveryMistakeIsFoundAndAShortMeasureIsAWarning) {
     EXPECT_TRUE(warnings.empty());
 }
 
-struct StatementMistake {
-    const char* text;
-    const char* message;
-};
-
-class MusicStatementMistakeTest : public ::testing::TestWithParam<StatementMistake> {};
+class MusicStatementMistakeTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(MusicStatementMistakeTest, StopsTheScoreText) {
     try {
-        host::ParseScoreText(std::string("staff \"A\"\nmeasures 2 time 3/4\n") + GetParam().text, "bad");
-        FAIL() << "accepted: " << GetParam().text;
+        host::ParseScoreText("staff \"A\"\nmeasures 2 time 3/4\n" + GetParam()["text"], "bad");
+        FAIL() << "accepted: " << GetParam()["text"];
     } catch (const host::ScoreTextError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(std::string(e.what()), GetParam()["message"]);
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, MusicStatementMistakeTest, ::testing::Values(
-    StatementMistake{"notes 1 1 c4/2 d4/2",
-                     "line 3: entry 2 overflows staff 1, measure 1, layer 1: the entries last 4 beats (4096 EDU); the measure "
-                     "has 3 (3072 EDU)"},
-    StatementMistake{"notes 2 1 c4/4", "line 3: there is no staff 2"},
-    StatementMistake{"notes 1 3 c4/4", "line 3: there is no measure 3"},
-    StatementMistake{"notes 1 1 layer 5 c4/4",
-                     "line 3: notes: the layer 5 is not between 1 and 4 (notes STAFF MEASURE [layer 1-4] ENTRY...)"},
-    StatementMistake{"notes 1 1", "line 3: notes: the entries are missing (notes STAFF MEASURE [layer 1-4] ENTRY...)"},
-    StatementMistake{"notes 1 1 c4 /4", "line 3: notes: \"c4\" is not an entry: the duration (\"/4\" for a quarter) "
-                                        "is missing (notes STAFF MEASURE [layer 1-4] ENTRY...)"},
-    StatementMistake{"notes 1 1 c4/4\nnotes 1 1 d4/4", "line 4: staff 1, measure 1, layer 1 holds entries already"},
-    StatementMistake{"notes 1 1 c3+d3+e3+f3+g3+a3+b3+c4+d4+e4+f4+g4+a4/4",
-                     "line 3: entry 1 has 13 notes; an entry holds at most 12"},
-    StatementMistake{"clef 1 1 bass@1024", "line 3: clef: unknown clef \"bass@1024\" (treble, alto, tenor, bass, "
-                                           "percussion, treble8vb, bass8vb, baritone) (clef STAFF MEASURE CLEF "
-                                           "[CLEF@EDU]...)"},
-    StatementMistake{"clef 1 1 treble bass@0", "line 3: clef: the position 0 is not between 1 and 32767 (clef "
-                                               "STAFF MEASURE CLEF [CLEF@EDU]...)"},
-    StatementMistake{"clef 1 1 treble bass@2048 alto@1024",
-                     "line 3: clef changes go forward within the measure (0 to 32767)"},
-    StatementMistake{"clef 1 1 violin", "line 3: clef: unknown clef \"violin\" (treble, alto, tenor, bass, "
-                                        "percussion, treble8vb, bass8vb, baritone) (clef STAFF MEASURE CLEF "
-                                        "[CLEF@EDU]...)"}),
-    testsupport::NameBy(&StatementMistake::message));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, MusicStatementMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "StatementMistakes")),
+                         testsupport::DataCaseName);
 
 TEST(ScoreClefTest, ClefsAreCellRecordsOfBothFormsAndChangeLists) {
     const auto document =
@@ -328,29 +262,17 @@ TEST(ScoreClefTest, ClefsAreCellRecordsOfBothFormsAndChangeLists) {
     EXPECT_EQ(host::ParseScoreText("staff \"A\"\nmeasures 1\n", "plain")->Records().Count(), 5u);
 }
 
-struct RangeMistake {
-    const char* line;
-    const char* error;
-};
-
-class DumpCellsMistakeTest : public ScoreMusicTest, public ::testing::WithParamInterface<RangeMistake> {};
+class DumpCellsMistakeTest : public ScoreMusicTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(DumpCellsMistakeTest, StopsTheScript) {
     std::ofstream(TempFolder() / "duet.score") << kDuet;
     std::string error;
-    Run("new " + Path("duet.score") + "\n" + GetParam().line + "\n", &error);
-    EXPECT_EQ(error.substr(0, error.find('\n')), std::string("test.script:2:") + GetParam().error);
+    Run("new " + Path("duet.score") + "\n" + GetParam()["line"] + "\n", &error);
+    EXPECT_EQ(error.substr(0, error.find('\n')), "test.script:2:" + GetParam()["error"]);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Lines, DumpCellsMistakeTest, ::testing::Values(
-    RangeMistake{"dump cells 0", "12: error: the first of the staves 0 is out of range (1 to 32767)"},
-    RangeMistake{"dump cells 1 4-2", "14: error: not a range of measures: 4-2 (N or N-M, from 1 to 32767, N up to M)"},
-    RangeMistake{"dump cells 1-x", "12: error: the last of the staves \"x\" is not a number"},
-    RangeMistake{"dump cells 1 2 3", "16: error: \"3\" is one argument too many (usage: dump cells [STAFF-RANGE] [MEASURE-RANGE])"},
-    RangeMistake{"stop progress at", "17: error: an argument is missing (usage: stop progress at K)"},
-    RangeMistake{"stop progress at 0", "18: error: the step 0 is out of range (1 to 2147483647)"}),
-    testsupport::NameBy(&RangeMistake::line));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Lines, DumpCellsMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "DumpCellsMistakes")),
+                         testsupport::DataCaseName);
 
 }  // namespace

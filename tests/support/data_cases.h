@@ -2,7 +2,8 @@
 // tree's tests/ folder), so that a long table reads as data. The file is groups of cases:
 //   === Group
 //   == CaseName
-//   key: value            (a field; the value is the rest of the line, "" after "key:")
+//   key: value            (a field; the value is the rest of the line, "" after "key:"; a field
+//                          on several lines is its lines joined by newlines)
 //   any other line        (a listing keeps every line of its case)
 // Lines starting with "#" are comments; blank lines at the end of a case are dropped. The
 // expected listings are the cases of the group "Listings".
@@ -27,15 +28,21 @@ struct DataCase {
     std::string name;
     std::vector<std::string> lines;
 
-    /// The value of the field `key`; fails the test when the case has none.
+    /// The value of the field `key` (a field on several lines: its lines, joined by newlines);
+    /// fails the test when the case has none.
     std::string operator[](std::string_view key) const {
+        std::string value;
+        bool found = false;
         for (const std::string& line : lines) {
             if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
-                return line.substr(std::min(line.size(), key.size() + 2));
+                value += (found ? "\n" : "") + line.substr(std::min(line.size(), key.size() + 2));
+                found = true;
             }
         }
-        ADD_FAILURE() << "case " << name << " has no field " << key;
-        return {};
+        if (!found) {
+            ADD_FAILURE() << "case " << name << " has no field " << key;
+        }
+        return value;
     }
     /// The value of the field `key` as a number (decimal, 0x hexadecimal, or negative).
     template <class T = long long>
