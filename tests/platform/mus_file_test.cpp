@@ -8,10 +8,13 @@
 #include "platform/host/mus_file.h"
 #include "platform/host/score_builder.h"
 #include "platform/win/win.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/mus_file.cases";
 
 using host::Bytes;
 using host::RecordKey;
@@ -84,53 +87,19 @@ TEST_F(MusFileTest, TheTextHasOneSortedLineARecord) {
     EXPECT_TRUE(host::ParseMusText(expected, "x")->SameContent(document));
 }
 
-struct DamageCase {
-    const char* text;
-    const char* message;
-};
-
-class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
+class DamagedFileTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(DamagedFileTest, IsRefusedNamingTheLine) {
     try {
-        host::ParseMusText(GetParam().text, "damaged");
-        ADD_FAILURE() << "read without complaint: " << GetParam().text;
+        host::ParseMusText(GetParam()["text"], "damaged");
+        ADD_FAILURE() << "read without complaint: " << GetParam()["text"];
     } catch (const host::DocumentFileError& e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
+        EXPECT_EQ(e.what(), GetParam()["message"]);
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::Values(
-    DamageCase{"", "line 1: not a document file: it does not begin with \"MUS 1\""},
-    DamageCase{"MUSIC\nend\n", "line 1: not a document file: it does not begin with \"MUS 1\""},
-    DamageCase{"# written by hand\n\nMUS 2\nend\n", "line 3: format version 2 is not one this host reads (1)"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex 3 0102\nend\n", "line 2: the record announces 3 bytes but holds 2"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex 3 0102 0\nend\n", "line 2: an odd number of hexadecimal digits"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex 2 01G2\nend\n", "line 2: \"G\" is not a hexadecimal digit"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex -1\nend\n", "line 2: the record size -1 is out of range (0 to 2147483647)"},
-    DamageCase{"MUS 1\nrecord SOIS detail 1 0 0 hex 0\nend\n", "line 2: 'SOIS' is an other record, not detail"},
-    DamageCase{"MUS 1\nrecord edED other 1 0 hex 0\nend\n", "line 2: 'edED' is an entry record, not other"},
-    DamageCase{"MUS 1\nrecord zzzz detail 1 2 3 hex 0\nend\n", "line 2: the host keeps records of the unknown tag 'zzzz' as other records, not detail"},
-    DamageCase{"MUS 1\nrecord SOMS table 1 0 hex 0\nend\n", "line 2: \"table\" is not a record family (other, detail, entry or global)"},
-    DamageCase{"MUS 1\nrecord SOI other 1 0 hex 0\nend\n", "line 2: \"SOI\" is not a tag (four characters, \\xNN for any other byte)"},
-    DamageCase{"MUS 1\nrecord O\\x2SS other 1 0 hex 0\nend\n", "line 2: \"O\\x2SS\" is not a tag (four characters, \\xNN for any other byte)"},
-    DamageCase{"MUS 1\nrecord SOMS other 40000 0 hex 0\nend\n", "line 2: the key 40000 is out of range (-32768 to 32767)"},
-    DamageCase{"MUS 1\nrecord SOMS other x 0 hex 0\nend\n", "line 2: the key \"x\" is not a number"},
-    DamageCase{"MUS 1\nrecord SOMS other 1\nend\n", "line 2: a record line is: record TAG FAMILY KEYS... hex SIZE DIGITS, or ... text \"TEXT\""},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 bytes 1 00\nend\n", "line 2: \"bytes\" is not a record form (hex or text)"},
-    DamageCase{"MUS 1\nrecord txbl other 1 0 text abc\nend\n", "line 2: a text record ends with one quoted text"},
-    DamageCase{"MUS 1\nrecord txbl other 1 0 text \"abc\nend\n", "line 2: a quoted text is not closed"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex 1 00\nrecord SOMS other 1 0 hex 0\nend\n", "line 3: a second record 'SOMS' other (1, 0) (the first is on line 2)"},
-    DamageCase{"MUS 1\n#record SOMS glob\"al\nrecord SOMS other 1 0 hex 1 00\nrecord SOMS other 1 0 hex 0\nend\n", "line 4: a second record 'SOMS' other (1, 0) (the first is on line 3)"},
-    DamageCase{"MUS 1\nfont 0 \"A\"\nfont 0 \"B\"\nend\n", "line 3: a second font 0 (the first is on line 2)"},
-    DamageCase{"MUS 1\nfont 0 Arial\nend\n", "line 2: a font line is: font NUMBER \"NAME\""},
-    DamageCase{"MUS 1\ncell 1 1 0\nend\n", "line 2: unknown line \"cell\" (font, record, entry or end)"},
-    DamageCase{"MUS 1\nrecord SOMS other 1 0 hex 1 00\n", "line 2: the file ends without its \"end\" line; it is truncated"},
-    DamageCase{"MUS 1\nend\nrecord SOMS other 1 0 hex 0\n", "line 3: text after the \"end\" line"},
-    DamageCase{"MUS 1\nend x\n", "line 2: the \"end\" line holds nothing else"}),
-    testsupport::NameBy(&DamageCase::message, testsupport::kCaseIndex));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "DamagedFiles")),
+                         testsupport::DataCaseName);
 
 TEST_F(MusFileTest, AFileCutAnywhereIsRefused) {
     const std::string text = host::MusText(*EveryKindOfRecord());

@@ -9,9 +9,13 @@
 #include "platform/host/text_words.h"
 #include "platform/hostapi/bytes.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/score_text.cases";
 
 using host::Bytes;
 using host::RecordKey;
@@ -95,41 +99,19 @@ TEST_F(ScoreTextTest, TheExampleScoreHasFourNamedStaves) {
     EXPECT_NE(document->Records().Find(RecordKey::Other(host::kTagMeasure, 8, 0)), nullptr);
 }
 
-struct MistakeCase {
-    const char* text;
-    const char* message;
-};
-
-class ScoreMistakeTest : public ::testing::TestWithParam<MistakeCase> {};
+class ScoreMistakeTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(ScoreMistakeTest, IsNamedByItsLine) {
     try {
-        host::ParseScoreText(GetParam().text, "mistake");
-        ADD_FAILURE() << "read without complaint: " << GetParam().text;
+        host::ParseScoreText(GetParam()["text"], "mistake");
+        ADD_FAILURE() << "read without complaint: " << GetParam()["text"];
     } catch (const host::ScoreTextError& e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
+        EXPECT_EQ(e.what(), GetParam()["message"]);
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, ScoreMistakeTest, ::testing::Values(
-    MistakeCase{"staff \"Oboe\" \"Ob.\" \"Oboe d'amore\" # three names", "line 1: staff: \"Oboe d'amore\" is one word too many (staff \"FULL NAME\" [\"ABBREVIATED NAME\"])"},
-    MistakeCase{"staff Violin", "line 1: staff: the full name is a text in double quotes, not Violin (staff \"FULL NAME\" " "[\"ABBREVIATED NAME\"])"},
-    MistakeCase{"\n\nstaff", "line 3: staff: the full name is missing (staff \"FULL NAME\" [\"ABBREVIATED NAME\"])"},
-    MistakeCase{"measures 0", "line 1: measures: the number of measures 0 is not between 1 and 32767 (measures COUNT " "[time BEATS/UNIT] [key KEY] [width EVPU])"},
-    MistakeCase{"measures 2 time 3/5", "line 1: measures: the beat unit 5 is not 1, 2, 4, 8, 16, 32 or 64 (measures COUNT " "[time BEATS/UNIT] [key KEY] [width EVPU])"},
-    MistakeCase{"measures 2 time 34", "line 1: measures: a time signature is BEATS/UNIT, as 3/4, not 34 (measures COUNT " "[time BEATS/UNIT] [key KEY] [width EVPU])"},
-    MistakeCase{"measures 2 key 8", "line 1: measures: the key 8 is not between -7 and 7 (measures COUNT [time BEATS/UNIT] " "[key KEY] [width EVPU])"},
-    MistakeCase{"measures 2 key", "line 1: measures: key's value is missing (measures COUNT [time BEATS/UNIT] [key KEY] " "[width EVPU])"},
-    MistakeCase{"measures 2 tempo 80", "line 1: measures: unknown option \"tempo\" (measures COUNT [time BEATS/UNIT] [key KEY] " "[width EVPU])"},
-    MistakeCase{"measures 32767\nmeasures 1", "line 2: a document holds measures 1 to 32767; 1 more do not fit after measure 32767"},
-    MistakeCase{"slur 1 2", "line 1: unknown statement \"slur\" (font, staff, measures, text, clef, notes, page, " "system, numberregion, barline, backwardrepeat, lock, layout, stafflist, group, shape, " "beatchart, slurcontours, chord, suffix, pagetext, pagegraphic, expression, " "measureexpression, noteexpression, lyric, syllable, entry, entryrecord, tuplet, articulation, " "notearticulation, noteplayback, layersettings, midi, record, entrybytes, cellentries)"},
-    MistakeCase{"text \"a\" \"b\"", "line 1: text: \"b\" is one word too many (text \"TEXT\")"},
-    MistakeCase{"text \"a # b\" \"c\" # a comment's \"quote", "line 1: text: \"c\" is one word too many (text \"TEXT\")"},
-    MistakeCase{"font 0 \"Maestro", "line 1: a quoted text is not closed"},
-    MistakeCase{"font x \"Maestro\"", "line 1: font: the font number \"x\" is not a number (font NUMBER \"NAME\")"}),
-    testsupport::NameBy(&MistakeCase::message));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, ScoreMistakeTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Mistakes")),
+                         testsupport::DataCaseName);
 
 TEST_F(ScoreTextTest, ADocumentIsWrittenBackAsTheScoreTextThatMakesIt) {
     auto document = host::ParseScoreText(kTwoStaves + std::string("notes 1 1 {3/8:2/8 c4/8 eb4/8 g4/8} r/4.\n"
