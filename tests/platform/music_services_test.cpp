@@ -13,9 +13,13 @@
 #include "platform/hostapi/services.h"
 #include "platform/win/transcript.h"
 #include "tests/platform/host_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/music_services.cases";
 
 using hostapi::MakeTag;
 
@@ -49,53 +53,21 @@ protected:
     const hostapi::CellKeyFn cellKey = Service<hostapi::CellKeyFn>(hostapi::Service::CellKey);
 };
 
-struct PitchCase {
-    int16_t measure;
-    int32_t index;  ///< the note's entry in the measure, from 0
-    const char* name;
-    int16_t level;       ///< stored harmonic level: steps from the key's tonic
-    int16_t alteration;  ///< stored raised/lowered steps against the key
-    int16_t pitch;
-};
-
-class PitchRuleTest : public MusicServicesTest, public ::testing::WithParamInterface<PitchCase> {};
+class PitchRuleTest : public MusicServicesTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(PitchRuleTest, WrittenNotesKeepTheirPitch) {
-    const PitchCase& c = GetParam();
-    const host::CellEntries& entries = Doc().EntriesOf({1, c.measure, 0});
-    ASSERT_LT(static_cast<size_t>(c.index), entries.size());
-    const hostapi::ConstNoteView note = hostapi::ConstEntryView(entries[static_cast<size_t>(c.index)].data()).note(0);
-    EXPECT_EQ(note.harmonicLevel(), c.level);
-    EXPECT_EQ(note.alteration(), c.alteration);
-    const int16_t key = cellKey(c.measure, 1, 0, 0, kVersion);
-    EXPECT_EQ(pitch(note.data(), key, kVersion), c.pitch);
+    const DataCase& c = GetParam();
+    const host::CellEntries& entries = Doc().EntriesOf({1, c.Number<int16_t>("measure"), 0});
+    ASSERT_LT(c.Number<size_t>("index"), entries.size());
+    const hostapi::ConstNoteView note = hostapi::ConstEntryView(entries[c.Number<size_t>("index")].data()).note(0);
+    EXPECT_EQ(note.harmonicLevel(), c.Number<int16_t>("level"));
+    EXPECT_EQ(note.alteration(), c.Number<int16_t>("alteration"));
+    const int16_t key = cellKey(c.Number<int16_t>("measure"), 1, 0, 0, kVersion);
+    EXPECT_EQ(pitch(note.data(), key, kVersion), c.Number<int16_t>("pitch"));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Keys, PitchRuleTest, ::testing::Values(
-    // C major: tonic step 0.
-    PitchCase{1, 0, "C4", 0, 0, 60},       PitchCase{1, 1, "F#4", 3, 1, 66},     PitchCase{1, 2, "Bb3", -1, -1, 58},
-    PitchCase{1, 3, "E#4", 2, 1, 65},      PitchCase{1, 4, "C5", 7, 0, 72},      PitchCase{1, 5, "G##4", 4, 2, 69},
-    PitchCase{1, 6, "Dbb4", 1, -2, 60},
-    // D major: tonic step 1, F and C sharp.
-    PitchCase{2, 0, "D4", 0, 0, 62},       PitchCase{2, 1, "F#4", 2, 0, 66},     PitchCase{2, 2, "F4", 2, -1, 65},
-    PitchCase{2, 3, "C#5", 6, 0, 73},      PitchCase{2, 4, "C4", -1, -1, 60},    PitchCase{2, 5, "Bb4", 5, -1, 70},
-    // E-flat major: tonic step 2, B, E and A flat.
-    PitchCase{3, 0, "Eb4", 0, 0, 63},      PitchCase{3, 1, "Bb3", -3, 0, 58},    PitchCase{3, 2, "B4", 4, 1, 71},
-    PitchCase{3, 3, "E4", 0, 1, 64},       PitchCase{3, 4, "Ab4", 3, 0, 68},     PitchCase{3, 5, "D4", -1, 0, 62},
-    PitchCase{3, 6, "Gb4", 2, -1, 66},
-    // A minor: tonic step 5, no accidentals.
-    PitchCase{4, 0, "A4", 0, 0, 69},       PitchCase{4, 1, "C5", 2, 0, 72},      PitchCase{4, 2, "G#4", -1, 1, 68},
-    PitchCase{4, 3, "A3", -7, 0, 57},      PitchCase{4, 4, "E5", 4, 0, 76},      PitchCase{4, 5, "Bb4", 1, -1, 70},
-    PitchCase{4, 6, "F#5", 5, 1, 78}),
-    [](const ::testing::TestParamInfo<PitchCase>& testCase) {
-        std::string name = "Measure" + std::to_string(testCase.param.measure) + "_";
-        for (const char c : std::string(testCase.param.name)) {
-            name += c == '#' ? std::string("Sharp") : std::string(1, c);
-        }
-        return name;
-    });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Keys, PitchRuleTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "PitchRule")),
+                         testsupport::DataCaseName);
 
 TEST_F(MusicServicesTest, PitchOfRawNotesAndNonLinearKeys) {
     hostapi::NoteRecord note;
@@ -252,45 +224,16 @@ TEST_F(MusicServicesTest, StaffSpecsKeepPositionsBeyond32767) {
     EXPECT_FALSE(host::RecordKey::FromNumbers(hostapi::MakeTag("SDGF"), {1, 2, 40000})) << "an inci stays 16-bit";
 }
 
-struct PitchNameCase {
-    const char* name;
-    const char* text;
-    int16_t pitch;  ///< -1: no pitch name
-};
-void PrintTo(const PitchNameCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PitchFromNameTest : public MusicServicesTest, public ::testing::WithParamInterface<PitchNameCase> {};
+class PitchFromNameTest : public MusicServicesTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(PitchFromNameTest, ReadsANameOrRefusesIt) {
     const auto fromName = Service<hostapi::PitchFromNameFn>(hostapi::Service::PitchFromName);
     ASSERT_NE(fromName, nullptr);
-    EXPECT_EQ(fromName(GetParam().text, kVersion), GetParam().pitch);
+    EXPECT_EQ(fromName(GetParam()["text"].c_str(), kVersion), GetParam().Number<int16_t>("pitch"));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Names, PitchFromNameTest, ::testing::Values(
-    PitchNameCase{"MiddleC",            "C4",    60},
-    PitchNameCase{"Sharp",              "C#4",   61},
-    PitchNameCase{"Flat",               "Bb3",   58},
-    PitchNameCase{"LowerCase",          "f#5",   78},
-    PitchNameCase{"Blanks",             " D5 ",  74},
-    PitchNameCase{"NoOctaveIsFour",     "F#",    66},
-    PitchNameCase{"RunCountsOnce",      "C##4",  61},
-    PitchNameCase{"LowestOctave",       "C-1",   0},
-    PitchNameCase{"Highest",            "G9",    127},
-    PitchNameCase{"AboveTheRange",      "G#9",   -1},
-    PitchNameCase{"BelowTheRange",      "Cb-1",  -1},
-    PitchNameCase{"GermanH",            "H4",    -1},
-    PitchNameCase{"NoLetter",           "X",     -1},
-    PitchNameCase{"Digit",              "1",     -1},
-    PitchNameCase{"Empty",              "",      -1},
-    PitchNameCase{"MixedSigns",         "C#b4",  -1},
-    PitchNameCase{"Trailing",           "C4x",   -1},
-    PitchNameCase{"LongOctave",         "C123",  -1}),
-    [](const ::testing::TestParamInfo<PitchNameCase>& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Names, PitchFromNameTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "PitchFromName")),
+                         testsupport::DataCaseName);
 
 TEST_F(MusicServicesTest, PitchNamesReadBack) {
     const auto toName = Service<hostapi::PitchNameFn>(hostapi::Service::PitchName);
