@@ -13,10 +13,13 @@
 #include "platform/host/score_text.h"
 #include "platform/win/win.h"
 #include "tests/platform/host_fixture.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/document_commands.cases";
 
 const char* const kDuet = R"(staff "Sopran" "S."
 staff "Alt"
@@ -170,34 +173,18 @@ TEST_F(DocumentCommandsTest, CheckDocumentListsWhatNoSoundDocumentHolds) {
               lines.end());
 }
 
-struct ScriptMistake {
-    const char* line;
-    const char* error;
-};
-
-class DocumentCommandMistakeTest : public DocumentCommandsTest, public ::testing::WithParamInterface<ScriptMistake> {};
+class DocumentCommandMistakeTest : public DocumentCommandsTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(DocumentCommandMistakeTest, StopsTheScript) {
     std::string error;
-    const std::vector<std::string> lines = Run(std::string(GetParam().line) + "\nquit\n", &error);
+    const std::vector<std::string> lines = Run(GetParam()["line"] + "\nquit\n", &error);
     // The error, then the line with a caret under the column.
-    EXPECT_EQ(error.substr(0, error.find('\n')), std::string("test.script:1:") + GetParam().error);
+    EXPECT_EQ(error.substr(0, error.find('\n')), "test.script:1:" + GetParam()["error"]);
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 3) << error;
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "> quit"), lines.end());
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Lines, DocumentCommandMistakeTest, ::testing::Values(
-    ScriptMistake{"save x.MUS", "1: error: no document is open"},
-    ScriptMistake{"dump records", "1: error: no document is open"},
-    ScriptMistake{"front 2", "1: error: there is no document 2 (0 documents are open)"},
-    ScriptMistake{"dump records SOI", "14: error: not a tag: SOI (four characters, \\xNN for any other byte)"},
-    ScriptMistake{"open", "5: error: an argument is missing (usage: open FILE.MUS)"},
-    ScriptMistake{"new a b", "7: error: \"b\" is one argument too many (usage: new SCORE-TEXT-FILE)"},
-    ScriptMistake{"check document", "1: error: no document is open"},
-    ScriptMistake{"check document after x", "16: error: \"after\" is not \"since\" (usage: check document [since FILE.MUS|FILE.score])"},
-    ScriptMistake{"check document since", "21: error: an argument is missing (usage: check document [since FILE.MUS|FILE.score])"}),
-    testsupport::NameBy(&ScriptMistake::line));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Lines, DocumentCommandMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "Mistakes")), testsupport::DataCaseName);
 
 }  // namespace

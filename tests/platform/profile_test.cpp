@@ -9,10 +9,13 @@
 
 #include "platform/win/handles.h"
 #include "platform/win/profile.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/profile.cases";
 
 class ProfileTest : public testsupport::DesktopTest {
 protected:
@@ -45,33 +48,16 @@ protected:
     uint32_t m_copied = 0;
 };
 
-struct ReadCase {
-    const char* section;
-    const char* key;
-    const char* fallback;
-    const char* value;
-};
-
-class ProfileReadTest : public ProfileTest, public ::testing::WithParamInterface<ReadCase> {};
+class ProfileReadTest : public ProfileTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(ProfileReadTest, ReadsAValue) {
-    const ReadCase& c = GetParam();
-    EXPECT_EQ(Read(c.section, c.key, c.fallback), c.value);
-    EXPECT_EQ(win::GetPrivateProfileString(c.section, c.key, c.fallback, m_file), c.value);
+    const DataCase& c = GetParam();
+    EXPECT_EQ(Read(c["section"], c["key"], c["fallback"]), c["value"]);
+    EXPECT_EQ(win::GetPrivateProfileString(c["section"], c["key"], c["fallback"], m_file), c["value"]);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Values, ProfileReadTest, ::testing::Values(
-    ReadCase{"Directories", "FontAnnotationDir", "", "C:\\Finale\\Fonts"},
-    ReadCase{"DIRECTORIES", "fontannotationdir", "", "C:\\Finale\\Fonts"},  // names in any case
-    ReadCase{"Directories", "Quoted", "", "  spaced value  "},
-    ReadCase{"Directories", "Single", "", "x"},
-    ReadCase{"Numbers", "Empty", "fallback", ""},
-    ReadCase{"Numbers", "Missing", "fall back  ", "fall back"},  // trailing blanks of the default go
-    ReadCase{"Nowhere", "Answer", "d", "d"},
-    ReadCase{"Directories", "Answer", "d", "d"}),
-    testsupport::NameBy(&ReadCase::section, &ReadCase::key, &ReadCase::fallback));  // a key of another section
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Values, ProfileReadTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Reads")),
+                         testsupport::DataCaseName);
 
 TEST_F(ProfileTest, AMissingFileGivesTheDefault) {
     m_file = (TempFolder() / "none.ini").string();

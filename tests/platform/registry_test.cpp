@@ -7,9 +7,13 @@
 #include "platform/vcl/registry.h"
 #include "platform/win/registry.h"
 #include "platform/win/transcript.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/registry.cases";
 
 class RegistryTest : public testsupport::DesktopTest {
 protected:
@@ -100,42 +104,24 @@ TEST_F(RegistryTest, DamagedFileIsRefusedNamingTheLine) {
     EXPECT_NE(error.find(":2: only keys below HKEY_CURRENT_USER"), std::string::npos) << error;
 }
 
-struct DamagedValue {
-    const char* name;
-    const char* line;
-    const char* message;
-};
-
-class RegistryDamageTest : public RegistryTest, public ::testing::WithParamInterface<DamagedValue> {};
+class RegistryDamageTest : public RegistryTest, public ::testing::WithParamInterface<DataCase> {};
 
 // A damaged value line is refused with its line number whatever its numbers hold: the reader
 // neither stops the program nor wraps a number into another type.
 TEST_P(RegistryDamageTest, AValueLineIsRefusedNamingTheLine) {
     const std::string text =
-        std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n") + GetParam().line + "\n";
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n" + GetParam()["line"] + "\n";
     WriteFile(text);
     std::string error;
     EXPECT_FALSE(win::UseRegistryFile(RegistryFile().string(), &error));
-    EXPECT_EQ(error, RegistryFile().string() + ":4: " + GetParam().message);
+    EXPECT_EQ(error, RegistryFile().string() + ":4: " + GetParam()["message"]);
     EXPECT_EQ(FileText(), text);
     EXPECT_TRUE(win::RegistryFilePath().empty());
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Lines, RegistryDamageTest, ::testing::Values(
-    DamagedValue{"NoType", "\"\"=hex():", "the type of a hex(N) value is a decimal number, not \"\""},
-    DamagedValue{"NegativeType", "\"a\"=hex(-1):00", "the type of a hex(N) value is a decimal number, not \"-1\""},
-    DamagedValue{"HexType", "\"a\"=hex(b):00", "the type of a hex(N) value is a decimal number, not \"b\""},
-    DamagedValue{"TypeTooLarge", "\"a\"=hex(99999999999999999999):",
-                 "the type of a hex(N) value is at most 4294967295, not 99999999999999999999"},
-    DamagedValue{"TypeJustTooLarge", "\"a\"=hex(4294967296):",
-                 "the type of a hex(N) value is at most 4294967295, not 4294967296"},
-    DamagedValue{"ShortDword", "\"a\"=dword:1234567", "a dword needs 8 hex digits"},
-    DamagedValue{"SignedDword", "\"a\"=dword:-1234567", "a dword needs 8 hex digits"},
-    DamagedValue{"OddHexDigits", "\"a\"=hex:0", "bad hex byte"},
-    DamagedValue{"NoEquals", "\"a\"", "expected '=' after the value name"}),
-    [](const ::testing::TestParamInfo<DamagedValue>& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Lines, RegistryDamageTest,
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "DamagedValues")),
+                         testsupport::DataCaseName);
 
 TEST_F(RegistryTest, TheLargestTypeIsKept) {
     WriteFile("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\"a\"=hex(4294967295):01\n");

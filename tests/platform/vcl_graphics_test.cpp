@@ -4,48 +4,29 @@
 
 #include "platform/vcl/graphics.h"
 #include "platform/win/screen.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/vcl_graphics.cases";
+
 class VclGraphicsTest : public testsupport::DesktopTest {};
 
-struct MetricsCase {
-    const char* font;
-    int32_t size;
-    vcl::TFontStyles style;
-    const char* text;
-    int32_t width;
-    int32_t height;
-};
-
-class TextMetricsTest : public VclGraphicsTest, public ::testing::WithParamInterface<MetricsCase> {};
+class TextMetricsTest : public VclGraphicsTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(TextMetricsTest, WidthAndHeightFollowTheRule) {
-    const MetricsCase& c = GetParam();
+    const DataCase& c = GetParam();
     vcl::TCanvas canvas;
-    canvas.Font().SetName(c.font);
-    canvas.Font().SetSize(c.size);
-    canvas.Font().SetStyle(c.style);
-    EXPECT_EQ(canvas.TextExtent(c.text), (vcl::TPoint{c.width, c.height})) << c.font << " " << c.size << " " << c.text;
+    canvas.Font().SetName(c["font"]);
+    canvas.Font().SetSize(c.Number<int32_t>("size"));
+    canvas.Font().SetStyle(c["style"] == "bold" ? vcl::fsBold : 0);
+    EXPECT_EQ(canvas.TextExtent(c["text"]), (vcl::TPoint{c.Number<int32_t>("width"), c.Number<int32_t>("height")}));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Fonts, TextMetricsTest, ::testing::Values(
-    MetricsCase{"MS Sans Serif", 8, 0, "Wg", 15, 13},
-    MetricsCase{"MS Sans Serif", 8, 0, "Enable", 34, 13},
-    MetricsCase{"MS Sans Serif", 8, 0, "", 0, 13},
-    MetricsCase{"ms sans serif", 8, 0, "i l", 9, 13},          // names in any case
-    MetricsCase{"MS Sans Serif", 10, 0, "Wg", 18, 15},          // em 13
-    MetricsCase{"MS Sans Serif", 8, vcl::fsBold, "Wg", 17, 13}, // 10 + 7
-    MetricsCase{"Times New Roman", 12, 0, "Ab", 18, 19},        // em 16: 10 + 8 (rounded from 9.6 and 8.0)
-    MetricsCase{"Courier New", 8, 0, "iW ", 21, 13},            // fixed pitch: 7 each
-    MetricsCase{"Engraver", 8, 0, "Wg", 15, 13},                // unknown names measure as the default
-    MetricsCase{"Arial", 8, 0, "\xC3\x84\x09x", 13, 13}         // "Ä" one character of 600, a tab nothing
-),
-    testsupport::NameBy(&MetricsCase::font, &MetricsCase::size, &MetricsCase::text));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Fonts, TextMetricsTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Metrics")),
+                         testsupport::DataCaseName);
 
 TEST_F(VclGraphicsTest, MetricsFollowTheScreenResolution) {
     vcl::TCanvas canvas;
