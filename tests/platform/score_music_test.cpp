@@ -43,38 +43,6 @@ notes 2 3 eb3/2 bb2/4
 notes 2 4 r/4 g2/4 c3/4
 )";
 
-const std::vector<std::string> kDuetCells = {
-    "  staff 1, measure 1, layer 1: 6 entries",
-    "    entry 1 at 0, 1024 EDU, beam start: D4 F#4 A4",
-    "    entry 2 at 1024, 512 EDU, beam start: E5",
-    "    entry 3 at 1536, 512 EDU: F#5",
-    "    entry 4 at 2048, 1024 EDU, beam start: G5~",
-    "    entry 5 at 3072, 512 EDU (actual 0), grace, beam start: ~G5",
-    "    entry 6 at 3072, 1024 EDU, beam start: A5",
-    "  staff 1, measure 2, layer 1: 2 entries",
-    "    entry 7 at 0, 3072 EDU, beam start: B4",
-    "    entry 8 at 3072, 1024 EDU, hidden, beam start: rest",
-    "  staff 1, measure 3, layer 1: 4 entries",
-    "    entry 9 at 0, 512 EDU, beam start: Eb5",
-    "    entry 10 at 512, 512 EDU: D5",
-    "    entry 11 at 1024, 1024 EDU, beam start: C5",
-    "    entry 12 at 2048, 1024 EDU, beam start: Bb4",
-    "  staff 1, measure 4, layer 1: 1 entry",
-    "    entry 13 at 0, 3072 EDU, beam start: Ab4",
-    "  staff 2, measure 1, layer 1: 1 entry",
-    "    entry 14 at 0, 4096 EDU, beam start: D3",
-    "  staff 2, measure 2, layer 2: 2 entries",
-    "    entry 15 at 0, 2048 EDU, beam start: A2",
-    "    entry 16 at 2048, 2048 EDU, beam start: rest",
-    "  staff 2, measure 3, layer 1: 2 entries",
-    "    entry 17 at 0, 2048 EDU, beam start: Eb3",
-    "    entry 18 at 2048, 1024 EDU, beam start: Bb2",
-    "  staff 2, measure 4, layer 1: 3 entries",
-    "    entry 19 at 0, 1024 EDU, beam start: rest",
-    "    entry 20 at 1024, 1024 EDU, beam start: G2",
-    "    entry 21 at 2048, 1024 EDU, beam start: C3",
-};
-
 class ScoreMusicTest : public ScriptRunnerTest {};
 
 std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t from) {
@@ -82,27 +50,24 @@ std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t from
 }
 
 TEST_F(ScoreMusicTest, TheMusicOfAScoreSurvivesSaveAndOpen) {
+    const std::vector<std::string> duetCells = testsupport::DataListing(kCases, "DuetCells");
     std::ofstream(TempFolder() / "duet.score") << kDuet;
     const std::vector<std::string> made = Run("new " + Path("duet.score") + "\ndump cells\n");
-    ASSERT_EQ(made.size(), 4 + kDuetCells.size());
+    ASSERT_EQ(made.size(), 4 + duetCells.size());
     EXPECT_EQ(made[3], "cells of document 1 \"duet\": all staves, all measures");
-    testsupport::ExpectLines(kDuetCells, Tail(made, 4));
+    testsupport::ExpectLines(duetCells, Tail(made, 4));
 
     Run("save " + Path("duet.MUS") + "\n");
     std::filesystem::copy_file(TempFolder() / "duet.MUS", TempFolder() / "copy.MUS");
     const std::vector<std::string> reopened = Run("open " + Path("copy.MUS") + "\ndump cells\n");
-    ASSERT_EQ(reopened.size(), 4 + kDuetCells.size());
+    ASSERT_EQ(reopened.size(), 4 + duetCells.size());
     EXPECT_EQ(reopened[3], "cells of document 2 \"copy\": all staves, all measures");
-    testsupport::ExpectLines(kDuetCells, Tail(reopened, 4));
+    testsupport::ExpectLines(duetCells, Tail(reopened, 4));
     EXPECT_TRUE(m_host->DocumentAt(1).SameContent(m_host->DocumentAt(2)));
 
     // Ranges: one staff, some measures; a measure without entries says so.
-    testsupport::ExpectLines(
-        {"> dump cells 2 2-3", "cells of document 2 \"copy\": staff 2, measures 2-3",
-         "  staff 2, measure 2, layer 2: 2 entries", "    entry 15 at 0, 2048 EDU, beam start: A2",
-         "    entry 16 at 2048, 2048 EDU, beam start: rest", "  staff 2, measure 3, layer 1: 2 entries",
-         "    entry 17 at 0, 2048 EDU, beam start: Eb3", "    entry 18 at 2048, 1024 EDU, beam start: Bb2"},
-        Run("dump cells 2 2-3\n"));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "DuetCellsStaff2Measures2To3"),
+                             Run("dump cells 2 2-3\n"));
     m_host->DocumentAt(2).SetEntries({2, 3, 0}, {});
     testsupport::ExpectLines(
         {"> dump cells 2 3", "cells of document 2 \"copy\": staff 2, measure 3", "  staff 2, measure 3: no entries"},
