@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/vcl_forms.cases";
 
 using win::FormAction;
 
@@ -86,23 +90,8 @@ TEST_F(VclFormsTest, ModalFormTakesTheQueuedActionsAndShowsWhatTheUserSees) {
     Queue(FormAction::Kind::Set, "Mode", "Fast");
     Queue(FormAction::Kind::Click, "OkBtn");
     EXPECT_EQ(form->ShowModal(), vcl::mrOk);
-    static const std::vector<std::string> kExpected = {
-        "[form] \"Test form\" TTestForm, modal",
-        "  label NameLabel \"&Name:\"",
-        "  edit NameEdit: \"abc\"",
-        "  check box Enable \"&Enable\": unchecked",
-        "  radio group Mode \"Mode\"",
-        "    (o) Slow",
-        "    ( ) &Fast",
-        "  button OkBtn \"OK\"",
-        "  button CancelBtn \"Cancel\"",
-        "  user: set NameEdit \"xyz\"",
-        "  user: click enable",
-        "  user: set Mode \"Fast\"",
-        "  user: click OkBtn",
-        "  -> OK",
-    };
-    testsupport::ExpectLines(kExpected, win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "ModalFormTakesTheQueuedActions"),
+                             win::TranscriptLines());
     EXPECT_EQ(form->NameEdit->Text(), "xyz");
     EXPECT_TRUE(form->Enable->Checked());
     EXPECT_EQ(form->Mode->ItemIndex(), 1);
@@ -165,29 +154,7 @@ TEST_F(VclFormsTest, ActionsTheUserCannotDoAreLoggedAndSkipped) {
     Queue(FormAction::Kind::Set, "OkBtn", "1");
     Queue(FormAction::Kind::Close);
     EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
-    static const std::vector<std::string> kExpected = {
-        "[form] \"Test form\" TTestForm, modal",
-        "  edit NameEdit: \"abc\"",
-        "  check box Enable \"&Enable\": unchecked (disabled)",
-        "  radio group Mode \"Mode\"",
-        "    (o) Slow",
-        "    ( ) &Fast",
-        "  button OkBtn \"OK\"",
-        "  button CancelBtn \"Cancel\"",
-        "  user: set Missing \"1\"",
-        "    not done: no control \"Missing\" on this form",
-        "  user: click Enable",
-        "    not done: the control is disabled",
-        "  user: click NameLabel",
-        "    not done: the control is not visible",
-        "  user: set Mode \"7\"",
-        "    not done: no item \"7\"",
-        "  user: set OkBtn \"1\"",
-        "    not done: a button takes no value",
-        "  user: close",
-        "  -> Cancel",
-    };
-    testsupport::ExpectLines(kExpected, win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "ActionsTheUserCannotDo"), win::TranscriptLines());
     EXPECT_EQ(form->Mode->ItemIndex(), 0);
 }
 
@@ -312,55 +279,26 @@ TEST_F(VclFormsTest, KeysGoThroughTheFormFirstWithKeyPreview) {
 
 /// What the user does by keys alone in the modal test form, and what the form holds then. The
 /// edit has the focus first, its text "abc" selected.
-struct KeyboardCase {
-    const char* name;
-    std::vector<FormAction> keys;
-    const char* text;
-    bool enabled;
-    int32_t mode;
-    int32_t result;
-};
-
-class VclKeyboardTest : public VclFormsTest, public ::testing::WithParamInterface<KeyboardCase> {};
+class VclKeyboardTest : public VclFormsTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(VclKeyboardTest, KeysReachTheFocusedControlThroughTheModalLoop) {
-    const KeyboardCase& c = GetParam();
+    const testsupport::DataCase& c = GetParam();
     auto form = MakeForm();
-    for (const FormAction& key : c.keys) {
-        win::QueueFormAction("TTestForm", key);
+    std::istringstream keys(c["keys"]);
+    for (std::string kind, key; keys >> kind && std::getline(keys >> std::ws, key);) {
+        win::QueueFormAction("TTestForm", {kind == "type" ? FormAction::Kind::Type : FormAction::Kind::Press, "", key});
     }
-    EXPECT_EQ(form->ShowModal(), c.result);
-    EXPECT_EQ(form->NameEdit->Text(), c.text);
-    EXPECT_EQ(form->Enable->Checked(), c.enabled);
-    EXPECT_EQ(form->Mode->ItemIndex(), c.mode);
-    EXPECT_EQ(form->cancelClicks, c.result == vcl::mrCancel ? 1 : 0);
+    const int32_t result = c["result"] == "mrOk" ? vcl::mrOk : vcl::mrCancel;
+    EXPECT_EQ(form->ShowModal(), result);
+    EXPECT_EQ(form->NameEdit->Text(), c["text"]);
+    EXPECT_EQ(form->Enable->Checked(), c["enabled"] == "true");
+    EXPECT_EQ(form->Mode->ItemIndex(), c.Number<int32_t>("mode"));
+    EXPECT_EQ(form->cancelClicks, result == vcl::mrCancel ? 1 : 0);
     EXPECT_EQ(win::PendingInput(), 0u);
 }
 
-FormAction Press(const char* key) {
-    return {FormAction::Kind::Press, "", key};
-}
-FormAction Type(const char* text) {
-    return {FormAction::Kind::Type, "", text};
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, VclKeyboardTest, ::testing::Values(
-    KeyboardCase{"TypingReplacesTheSelection", {Type("60"), Press("Enter")}, "60", false, 0, vcl::mrOk},
-    KeyboardCase{"CaretKeysAndErasing", {Press("Home"), Press("Delete"), Press("End"), Type("x"), Press("Backspace"),
-                  Press("Backspace"), Press("Enter")}, "b", false, 0, vcl::mrOk},
-    KeyboardCase{"ShiftSelects", {Press("End"), Press("Shift+Left"), Press("Shift+Left"), Type("Z?"), Press("Enter")},
-                 "aZ?", false, 0, vcl::mrOk},
-    KeyboardCase{"TabAndSpaceTickTheCheckBox", {Press("Tab"), Press("Space"), Press("Escape")}, "abc", true, 0,
-                 vcl::mrCancel},
-    KeyboardCase{"ShiftTabReachesCancelAndEnterClicksIt", {Press("Shift+Tab"), Press("Enter")}, "abc", false, 0,
-                 vcl::mrCancel},
-    KeyboardCase{"ArrowsChooseInTheRadioGroup", {Press("Tab"), Press("Tab"), Press("Down"), Press("Enter")}, "abc",
-                 false, 1, vcl::mrOk},
-    KeyboardCase{"AltAndTheAcceleratorTick", {Press("Alt+E"), Press("Alt+F"), Press("Enter")}, "abc", true, 1,
-                 vcl::mrOk}),
-    testsupport::NameBy(&KeyboardCase::name));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, VclKeyboardTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Keyboard")),
+                         testsupport::DataCaseName);
 
 TEST_F(VclFormsTest, CentredFormAppearsInTheMiddleOfTheScreenBeforeItsOnShow) {
     auto form = MakeForm();
