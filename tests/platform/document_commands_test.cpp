@@ -30,25 +30,8 @@ class DocumentCommandsTest : public ScriptRunnerTest {};
 
 TEST_F(DocumentCommandsTest, NewSaveOpenFrontAndDump) {
     std::ofstream(TempFolder() / "duet.score") << kDuet;
-    const std::vector<std::string> expected = {
-        "> new " + Path("duet.score"),
-        "host: made document 1 \"duet\" from " + Path("duet.score") + ", 11 records",
-        "> save " + Path("duet.MUS"),
-        "host: saved document 1 \"duet\" as " + Path("duet.MUS") + ", 11 records",
-        "> open " + Path("duet.MUS"),
-        "host: " + Path("duet.MUS") + " is open already as document 1 \"duet\", which comes to the front",
-        "> open " + Path("other.MUS"),
-        "host: opened document 2 \"other\", 11 records",
-        "> front 1",
-        "host: document 1 \"duet\" is in front",
-        "> dump records SOIS",
-        "records of document 1 \"duet\": 2 'SOIS' of 11",
-        "  'SOIS' other (1, 0), 66 bytes: full name \"Sopran\" (text block 1), abbreviated name \"S.\" (text block 2)",
-        "  'SOIS' other (2, 0), 66 bytes: full name \"Alt\" (text block 3), abbreviated name none",
-        "> dump records SOMS",
-        "records of document 1 \"duet\": 1 'SOMS' of 11",
-        "  'SOMS' other (1, 0), 24 bytes: width 240, key 0x0000, 3 beats of 1024 EDU, flags 0x0000 0x0000",
-    };
+    const std::vector<std::string> expected =
+        testsupport::DataListing(kCases, "NewSaveOpenFrontAndDump", {{"@tmp@", TempFolder().string()}});
     host::WriteMusFile(*host::ParseScoreText(kDuet, "other"), TempFolder() / "other.MUS");
     testsupport::ExpectLines(
         expected, Run("new " + Path("duet.score") + "\nsave " + Path("duet.MUS") + "\nopen " + Path("duet.MUS") +
@@ -64,33 +47,15 @@ TEST_F(DocumentCommandsTest, ListingShowsTextsAndUnknownRecords) {
     // A text with the control characters 0x7F and 0x1F: both shown escaped.
     m_host->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("txbl"), 2, 0),
                                             {'a', 0x7F, 'b', 0x1F, 0});
-    const std::vector<std::string> expected = {
-        "> dump records",
-        "records of document 1 \"one\": 6",
-        "  'O\\x02SS' other (1, 0), 5 bytes: 0102 03AB 05",
-        "  'SOIS' other (1, 0), 66 bytes: full name \"Flöte\" (text block 1), abbreviated name none",
-        "  'SOIu' other (0, 0), 24 bytes: staff 1, position 0",
-        "  'SOTX' other (1, 0), 48 bytes: text 'txbl' 1",
-        "  'txbl' other (1, 0), 6 bytes: \"Flöte\"",
-        "  'txbl' other (2, 0), 5 bytes: \"a\\x7Fb\\x1F\"",
-        "> dump records O\\x02SS",
-        "records of document 1 \"one\": 1 'O\\x02SS' of 6",
-        "  'O\\x02SS' other (1, 0), 5 bytes: 0102 03AB 05",
-    };
+    const std::vector<std::string> expected = testsupport::DataListing(kCases, "ListingShowsTexts");
     testsupport::ExpectLines(expected, Run("dump records\ndump records O\\x02SS\n"));
 }
 
 TEST_F(DocumentCommandsTest, FileProblemsAreReportedAndGoOnOnlyWhenAsked) {
     std::ofstream(TempFolder() / "bad.score") << "staff \"A\"\nmeasures many\n";
     std::ofstream(TempFolder() / "bad.MUS") << "MUS 1\nrecord SOMS other 1 0 hex 1 00\n";
-    const std::vector<std::string> expected = {
-        "> new " + Path("bad.score"),
-        "host: cannot make a document from " + Path("bad.score") +
-            ": line 2: measures: the number of measures \"many\" is not a number (measures COUNT [time BEATS/UNIT] "
-            "[key KEY] [width EVPU])",
-        "> open " + Path("bad.MUS"),
-        "host: cannot open " + Path("bad.MUS") + ": line 2: the file ends without its \"end\" line; it is truncated",
-    };
+    const std::vector<std::string> expected =
+        testsupport::DataListing(kCases, "FileProblems", {{"@tmp@", TempFolder().string()}});
     m_runner = std::make_unique<hostsim::ScriptRunner>(*m_host, hostsim::ScriptRunner::Settings{{}, true});
     std::string error;
     testsupport::ExpectLines(expected, Run("new " + Path("bad.score") + "\nopen " + Path("bad.MUS") + "\n", &error));
@@ -147,18 +112,8 @@ TEST_F(DocumentCommandsTest, CheckDocumentListsWhatNoSoundDocumentHolds) {
     const std::string one = std::to_string(first);
     const std::string three = std::to_string(third);
     testsupport::ExpectLines(
-        {
-            "> check document since " + Path("before.MUS"),
-            "document check of document 1 \"before\" since " + Path("before.MUS") + ": 7 new problems",
-            "  'E\\x03TP' entry (" + three + ", 0) belongs to entry " + three +
-                ", which lacks the flag of such records",
-            "  'O\\x07Sx' other (1, 0) names entry " + one + ", which the document does not hold",
-            "  'SDNG' detail (0, 1, 0) names text block 3, which the document does not hold",
-            "  'SOIS' other (2, 0) is shorter than its kind: it holds 30 of 66 bytes",
-            "  'edEx' entry (" + one + ", 0) names entry " + one + ", which the document does not hold",
-            "  staff 1, measure 1, layer 1 does not add up to its time signature: its entries last 3072 of 4096 EDU",
-            "  staff 2, measure 1, layer 2 does not add up to its time signature: its entries last 1024 of 4096 EDU",
-        },
+        testsupport::DataListing(kCases, "CheckDocumentSince",
+                                 {{"@tmp@", TempFolder().string()}, {"@one@", one}, {"@three@", three}}),
         std::vector<std::string>(lines.begin(), lines.begin() + 9));
     EXPECT_EQ(lines[9], "> check document");
     EXPECT_EQ(lines[10], "document check of document 1 \"before\": 10 problems");

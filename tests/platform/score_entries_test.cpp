@@ -256,13 +256,8 @@ TEST(ScoreEntriesTest, DumpRecordsDecodesWhatTheCommandsWrite) {
         }
     }
     const hostapi::EntryNumber fourth = EntryAt(*document, 1, 1, 3).number();
-    std::vector<std::string> expected = testsupport::DataListing(kCases, "DumpRecords");
-    for (std::string& line : expected) {
-        if (const size_t at = line.find("@entry@"); at != std::string::npos) {
-            line.replace(at, 7, "entry (" + std::to_string(fourth) + ", 0)");
-        }
-    }
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines, testsupport::DataListing(kCases, "DumpRecords",
+                                              {{"@entry@", "entry (" + std::to_string(fourth) + ", 0)"}}));
 }
 
 // ---- The document file ----

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -86,13 +87,23 @@ inline std::vector<DataCase> DataCases(const std::string& file, std::string_view
     return cases.empty() ? std::vector<DataCase>{DataCase{"MissingDataFile", {}}} : cases;
 }
 
-/// The lines of the case `name` of the group "Listings" of a file under tests/; fails the test
-/// when there is none.
-inline std::vector<std::string> DataListing(const std::string& file, std::string_view name) {
-    for (const DataCase& c : DataCases(file, "Listings")) {
-        if (c.name == name) {
-            return c.lines;
+/// The lines of the case `name` of the group "Listings" of a file under tests/, each word of
+/// `fill` (as "@tmp@") replaced with its text wherever it stands; fails the test when there is
+/// no such case.
+inline std::vector<std::string> DataListing(const std::string& file, std::string_view name,
+                                            const std::vector<std::pair<std::string, std::string>>& fill = {}) {
+    for (DataCase& c : DataCases(file, "Listings")) {
+        if (c.name != name) {
+            continue;
         }
+        for (std::string& line : c.lines) {
+            for (const auto& [word, text] : fill) {
+                for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + text.size())) {
+                    line.replace(at, word.size(), text);
+                }
+            }
+        }
+        return c.lines;
     }
     ADD_FAILURE() << file << " has no listing " << name;
     return {};
