@@ -47,8 +47,8 @@ TEST_F(DocumentCommandsTest, ListingShowsTextsAndUnknownRecords) {
     // A text with the control characters 0x7F and 0x1F: both shown escaped.
     m_host->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("txbl"), 2, 0),
                                             {'a', 0x7F, 'b', 0x1F, 0});
-    const std::vector<std::string> expected = testsupport::DataListing(kCases, "ListingShowsTexts");
-    testsupport::ExpectLines(expected, Run("dump records\ndump records O\\x02SS\n"));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "ListingShowsTexts"),
+                             Run("dump records\ndump records O\\x02SS\n"));
 }
 
 TEST_F(DocumentCommandsTest, FileProblemsAreReportedAndGoOnOnlyWhenAsked) {

@@ -12,9 +12,12 @@
 #include "platform/win/user32.h"
 #include "platform/win/win.h"
 #include "tests/platform/host_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/document_windows.cases";
 
 class DocumentWindowsTest : public HostTest {
 protected:
@@ -118,16 +121,7 @@ TEST_F(DocumentWindowsTest, TheWindowList) {
     m_host->Windows().ShowPage(1);
     const win::Hwnd tool = win::CreateWindow({.className = "TTool", .title = "Tool", .owner = m_host->MainWindow()});
     win::SetWindowPos(tool, win::HWND_TOPMOST, 10, 20, 200, 100, 0);
-    testsupport::ExpectLines(
-        {
-            "windows, front first:",
-            "  \"Tool\" TTool, 200 x 100 at 10,20, always on top, owned by the host, active",
-            "  \"Finale 2000 - [oboes]\" Finale",
-            "    document 2 \"oboes\": page view, page 1, in front",
-            "    document 1 \"flutes\": scroll view from measure 1",
-            "focus: \"Tool\" TTool",
-        },
-        host::WindowListLines(*m_host));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "TheWindowList"), host::WindowListLines(*m_host));
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "platform/hostapi/services.h"
 #include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/page_layout.cases";
 
 using host::Bytes;
 using host::RecordKey;
@@ -214,14 +217,7 @@ pagegraphic 2 "C:\\GRAPHICS\\LOGO-2001.EPS"
     EXPECT_EQ(Word(*document, RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, lastEntry, 0), 0), 2);
     EXPECT_EQ(Word(*document, RecordKey::Other(hostapi::kTagShapeMeasureLink, 1, 1), 0), 2);
 
-    const std::vector<std::string> expected = {
-        "'O\\x02pT' other (1, 0), 24 bytes: text \"Score\" (text block 6)",
-        "'O\\x03pg' other (2, 0), 34 bytes: file 'otFd' 1",
-        "'otFd' other (1, 0), 10 bytes: path 'otFp' 1",
-        "'otFp' other (1, 0), 13 bytes: \"C:\\\\GRAPHICS\\\\\"",
-        "'otFp' other (1, 1), 13 bytes: \"LOGO-2001.EP\"",
-        "'otFp' other (1, 2), 2 bytes: \"S\"",
-    };
+    const std::vector<std::string> expected = testsupport::DataListing(kCases, "PageTextsAndGraphics");
     std::vector<std::string> lines;
     for (const hostapi::Tag tag :
          {hostapi::kTagPageText, hostapi::kTagPageGraphic, hostapi::kTagFileRecord, hostapi::kTagFilePath}) {

@@ -8,9 +8,12 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/win.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/vcl_driver_name.cases";
 
 using win::FormAction;
 
@@ -49,18 +52,7 @@ TEST_F(VclDriverNameTest, ControlsAreFoundByNameFirstThenByDriverNameShowingOnes
     EXPECT_EQ(form->Shown->Text(), "20");
     EXPECT_EQ(form->Hidden->Text(), "");
     EXPECT_EQ(form->Named->Text(), "");
-    static const std::vector<std::string> kExpected = {
-        "[form] \"Built form\" TBuiltForm",
-        "  edit Row0: \"\"",
-        "  edit Row2: \"\"",
-        "  edit Depth: \"\"",
-        "  user: set width \"10\"",
-        "  user: set Height: \"20\"",
-        "  user: set Row0 \"30\"",
-        "  user: set Depth: \"40\"",
-        "    not done: no control \"Depth:\" on this form (did you mean \"Depth\"?)",
-    };
-    testsupport::ExpectLines(kExpected, win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "DriverNames"), win::TranscriptLines());
     EXPECT_EQ(form->Width->DriverName(), "Width:");
 }
 

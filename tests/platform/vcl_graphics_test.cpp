@@ -48,14 +48,7 @@ TEST_F(VclGraphicsTest, CanvasLogsEveryDrawingCall) {
     canvas.DrawFocusRect(vcl::Rect(1, 1, 9, 9));
     const vcl::TBitmap strip("CHECKBOX", 52, 13);
     canvas.Draw(0, 2, strip, vcl::Rect(13, 0, 26, 13), true);
-    static const std::vector<std::string> kExpected = {
-        "FillRect 0,0,40,20 clSilver",
-        "TextOut 5,3 \"Say \\\"hi\\\"\" Arial 8 bold italic clWindowText",
-        "TextRect 0,0,10,10 1,2 \"x\" Arial 8 bold italic $00123456",
-        "DrawFocusRect 1,1,9,9",
-        "Draw 0,2 CHECKBOX 13,0,26,13 transparent",
-    };
-    testsupport::ExpectLines(kExpected, canvas.Log());
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "CanvasLog"), canvas.Log());
     canvas.ClearLog();
     EXPECT_TRUE(canvas.Log().empty());
 }
