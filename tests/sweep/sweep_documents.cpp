@@ -110,62 +110,7 @@ std::string ChoraleScore() {
 }
 
 std::string EveryRecordKindScore() {
-    return R"(# Every statement of the score text format.
-font 0 "Maestro"
-font 2 "Times New Roman"
-staff "Flutes" "Fl."
-staff "Violoncello" "Vc."
-measures 2 time 4/4 key 2
-measures 2 time 6/8 key -3m width 300
-text "^font(Times New Roman)^size(24)Title"
-clef 2 1 bass
-clef 1 3 treble alto@1536
-notes 1 1 d5/4 f#5/8 e5/8 d5+f#5/4 a4~/4
-notes 1 1 layer 2 a4/2 r/2h
-notes 1 2 a4/4 b4/8g c#5/4. d5/8 r/4
-notes 2 1 d3/2 a2/2
-notes 2 2 g2/2 a2/4 a2/8g r/4
-notes 1 3 eb5/4. d5/8 c5/8 bb4/8
-notes 2 3 c3/2.
-notes 1 4 g4/2.
-page width 2448 height 3168
-page
-system 1 2
-system 3 4
-stafflist 2 1 2
-lock 3 4
-numberregion 1 4 start 5
-barline 2 2
-backwardrepeat 4
-group 1 2 "Ensemble" "Ens." bracket 1
-group 1 1 "" list 2
-shape 2 1 1@0 2@2048 offset -24
-shape 0 1 1:1 1:3
-pagetext 1 "^font(Times)^size(24)Title"
-pagegraphic 1 "C:\\GRAPHICS\\LOGO.EPS"
-beatchart 1 4096:240:240:0 0:20:75:0 1024:75:130:0 2048:130:185:0 3072:185:240:0
-beatchart 2 mode 0 4096:240:240:0 0:20:240:0
-expression 1 "dolce" font 2 size 14
-expression 2 "f" font 0 playback 0000000004000200A0000110 metatool 70
-expression 3 "cresc." style 2 flags 1 word4 5 word6 6
-measureexpression 1 1 at 1024 staff 2 offset -36
-measureexpression 2 2
-measureexpression 3 3 shape
-noteexpression 1 1:2 2 at 12 offset 48
-noteexpression 2 2:1 1 layer 1 shape
-lyric verse 1 "Hal-le-lu-jah"
-lyric chorus 2 "^font(Arial)^size(10)Glo-ri-a"
-lyric section 3 "Coda"
-syllable 1 1:1 verse 1 1
-syllable 1 1:2 verse 1 2 at -6 extension 120
-syllable 1 2:1 chorus 2 1
-syllable 1 2:3 section 3 1
-suffix 1 "7" font 0 size 12 info
-chord 1 1:2 g suffix 1
-chord 1 1:4 bb hidden
-slurcontours 256:40:24 512:80:36 1024:120:48
-layout
-)";
+    return ReadText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests/sweep/every_record_kind.score");
 }
 
 std::vector<DocumentKind> DocumentKinds(const std::string& sourceFolder) {

@@ -26,7 +26,8 @@ std::vector<DocumentKind> DocumentKinds(const std::string& sourceFolder);
 
 /// The chorale: soprano, alto, tenor and bass over 32 measures of 4/4 in G major.
 std::string ChoraleScore();
-/// Every statement of the score text format with its options, over four measures of two staves.
+/// Every statement of the score text format with its options, over four measures of two staves
+/// (tests/sweep/every_record_kind.score).
 std::string EveryRecordKindScore();
 
 }  // namespace sweep
