@@ -14,17 +14,13 @@
 #include "platform/win/timers.h"
 #include "platform/win/transcript.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-const char* const kTrio = R"(staff "A"
-staff "B"
-measures 2 time 3/4
-notes 1 1 c4/4 d4/4 e4/4
-notes 2 1 c3/2.
-)";
+const std::string kTrio = testsupport::DataFile("platform/document_changes.score");
 
 class DocumentChangesTest : public testsupport::DesktopTest {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/win/transcript.h"
 #include "tests/platform/host_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
 
@@ -26,12 +27,7 @@ using hostapi::MakeTag;
 
 constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 
-constexpr const char* kScore = R"(
-staff "Oboe"
-staff "Bassoon"
-measures 2 time 4/4
-notes 1 1 c4/4 d4+f4/4 e4/2
-)";
+const std::string kScore = testsupport::DataFile("platform/entry_array_services.score");
 
 /// (position, actual duration, entry number) of every entry of an array.
 using Entry = std::tuple<hostapi::Edu, hostapi::Edu, hostapi::EntryNumber>;

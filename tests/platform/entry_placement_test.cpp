@@ -25,18 +25,7 @@ constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 
 // The violin's top line lies at 0, the cello's 200 lower; measure 2 changes the violin to the
 // alto clef in its middle.
-constexpr const char* kScore = R"(
-staff "Violin"
-staff "Cello"
-measures 2
-clef 2 1 bass
-clef 1 2 treble alto@2048
-notes 1 1 c5/4 e4+g4+c5/4 r/4 c5/4
-notes 2 1 c3/1
-notes 1 2 c5/2 c5/2
-page
-system 1 2
-)";
+const std::string kScore = testsupport::DataFile("platform/entry_placement.score");
 
 class EntryPlacementVerticalTest : public HostTest, public ::testing::WithParamInterface<DataCase> {
 protected:
@@ -82,15 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryPlacementVerticalTest,
 // and keeps it; staff 2 is bass from measure 3 on; staff 3 has no clef record (treble from its
 // staff record). Measures without a clef record of the staff are passed over, and a neighbour
 // staff's clefs never count.
-constexpr const char* kClefScore = R"(
-staff "Viola"
-staff "Bassoon"
-staff "Flute"
-measures 40
-clef 1 1 treble
-clef 1 2 treble alto@2048
-clef 2 3 bass
-)";
+const std::string kClefScore = testsupport::DataFile("platform/entry_placement-clefs.score");
 
 class ClefInEffectTest : public ::testing::TestWithParam<DataCase> {};
 

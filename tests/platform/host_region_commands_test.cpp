@@ -14,19 +14,12 @@
 #include "platform/win/win.h"
 #include "platform/win/windows.h"
 #include "tests/platform/host_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-const char* const kTrio = R"(staff "A"
-staff "B"
-staff "C"
-measures 2
-notes 1 1 c5+e5/2 d5/2
-notes 1 2 e5/1
-notes 2 1 a4/1
-notes 2 2 b4/1
-)";
+const std::string kTrio = testsupport::DataFile("platform/host_region_commands.score");
 
 constexpr hostapi::Tag kDetailTag = hostapi::MakeTag('e', 'd', 'C', 'N');
 

@@ -26,20 +26,7 @@ using hostapi::MakeTag;
 constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 
 // One measure per key; each note of the table is an eighth in its key's measure.
-constexpr const char* kScore = R"(
-staff "Piano"
-staff "Viola"
-measures 1 key 0
-measures 1 key 2
-measures 1 key -3
-measures 1 key 0m
-measures 1 time 6/8 key 0
-measures 1 time 3/4 key 0
-notes 1 1 c4/8 f#4/8 bb3/8 e#4/8 c5/8 g##4/8 dbb4/8
-notes 1 2 d4/8 f#4/8 fn4/8 c#5/8 c4/8 bb4/8
-notes 1 3 eb4/8 bb3/8 bn4/8 e4/8 ab4/8 d4/8 gb4/8
-notes 1 4 a4/8 c5/8 g#4/8 a3/8 e5/8 bb4/8 f#5/8
-)";
+const std::string kScore = testsupport::DataFile("platform/music_services.score");
 
 class MusicServicesTest : public HostTest {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/transcript.h"
 #include "tests/platform/host_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -25,16 +26,7 @@ using hostapi::MakeTag;
 // Measure 1: quarters on the flute (and a grace note, which takes no time), eighths and a half on
 // the cello: the points are 0, 512, 1024, 2048 and 3072. The lyric "wonderful" is 9 characters
 // of 12 points: 216 EVPU. Measure 2 is empty; measure 3 has an old chart of three elements.
-constexpr const char* kScore = R"(
-staff "Flute"
-staff "Cello"
-measures 3 time 4/4 width 300
-notes 1 1 c5/4 c5/4 c5/4 d5/8g c5/4
-notes 2 1 c4/8 c4/8 c4/4 c4/2
-notes 1 3 c5/1
-beatchart 3 4096:260:0:0 0:20:100:0 1024:100:180:0 2048:180:260:0
-lyric verse 1 "wonderful"
-)";
+const std::string kScore = testsupport::DataFile("platform/note_spacing.score");
 
 class NoteSpacingTest : public HostTest {
 protected:

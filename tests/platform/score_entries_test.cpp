@@ -229,16 +229,7 @@ TEST(ScoreEntriesTest, EntryRecordsSetTheFlagThatAnnouncesThem) {
 
 // ---- What the listings show ----
 
-constexpr const char* kShownScore = R"(notes 1 1 {3:2 c5/8 d5/8 e5/8} f#5[shown,frozen]/4 r@b4/4f g5~/4
-notes 1 2 g5/2 r/2
-articulation 1 0xD9 place above
-notearticulation 1 1:4 1 offset 6
-noteplayback 1 1:4 1 silenced
-entry 1 1:5 offset -12 +slashed
-layersettings 4 stem down withothers
-midi 2 1 0 pitchwheel 8192
-midi 2 1 512 controller 7 64
-)";
+const std::string kShownScore = testsupport::DataFile("platform/score_entries.score");
 
 TEST(ScoreEntriesTest, DumpCellsShowsEveryFlagOffsetTupletAndRecord) {
     const auto document = Score(kShownScore);

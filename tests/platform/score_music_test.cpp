@@ -28,20 +28,7 @@ constexpr const char* kCases = "platform/score_music.cases";
 using hostapi::MakeTag;
 
 // Two staves, four measures: D major in 4/4, then E-flat major in 3/4.
-constexpr const char* kDuet = R"(staff "Violin" "Vl."
-staff "Cello" "Vc."
-measures 2 time 4/4 key 2
-measures 2 time 3/4 key -3
-clef 2 1 bass
-notes 1 1 d4+f#4+a4/4 e5/8 f#5/8 g5~/4 g5/8g a5/4
-notes 1 2 b4/2. r/4h
-notes 1 3 eb5/8 d5/8 c5/4 bb4/4
-notes 1 4 ab4/2.
-notes 2 1 d3/1
-notes 2 2 layer 2 a2/2 r/2
-notes 2 3 eb3/2 bb2/4
-notes 2 4 r/4 g2/4 c3/4
-)";
+const std::string kDuet = testsupport::DataFile("platform/score_music.score");
 
 class ScoreMusicTest : public ScriptRunnerTest {};
 

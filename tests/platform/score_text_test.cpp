@@ -21,15 +21,7 @@ using host::Bytes;
 using host::RecordKey;
 using hostapi::MakeTag;
 
-const char* const kTwoStaves = R"(# Two staves, two kinds of measures and a text.
-font 0 "Maestro"
-
-staff "Flöte" "Fl."
-  staff "Oboe"   # no abbreviated name
-measures 2 time 6/8 key -3m width 300
-measures 1
-text "Ende"
-)";
+const std::string kTwoStaves = testsupport::DataFile("platform/score_text.score");
 
 class ScoreTextTest : public testsupport::DesktopTest {
 protected:

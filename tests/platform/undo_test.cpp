@@ -25,6 +25,7 @@
 #include "platform/win/transcript.h"
 #include "platform/win/windows.h"
 #include "tests/platform/host_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
 
@@ -36,11 +37,7 @@ using Keys = std::array<int16_t, 3>;
 constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 constexpr hostapi::Tag kTagBlock = MakeTag("otMx");
 
-constexpr const char* kScore = R"(
-staff "Flute"
-measures 2
-notes 1 1 c5/4 d5/4 e5/2
-)";
+const std::string kScore = testsupport::DataFile("platform/undo.score");
 
 class UndoTest : public HostTest {
 protected:

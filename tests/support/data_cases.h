@@ -10,6 +10,7 @@
 //   INSTANTIATE_TEST_SUITE_P(Cases, MistakeTest, ::testing::ValuesIn(DataCases("platform/x.cases", "Mistakes")),
 //                            testsupport::DataCaseName);
 //   EXPECT_EQ(lines, testsupport::DataListing("platform/x.cases", "DumpCells"));
+// A score text or other file kept whole beside the tests is read with DataFile.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -85,6 +87,12 @@ inline std::vector<DataCase> DataCases(const std::string& file, std::string_view
         }
     }
     return cases.empty() ? std::vector<DataCase>{DataCase{"MissingDataFile", {}}} : cases;
+}
+
+/// The whole text of a file under tests/ ("" when it cannot be read).
+inline std::string DataFile(const std::string& file) {
+    std::ifstream in(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 /// The lines of the case `name` of the group "Listings" of a file under tests/, each word of
