@@ -2,6 +2,9 @@
 // statements of pages, systems, groups, smart shapes and page items.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "platform/host/host.h"
 #include "platform/host/page_layout.h"
 #include "platform/host/record_dump.h"
@@ -12,12 +15,12 @@
 #include "platform/hostapi/layout_records.h"
 #include "platform/hostapi/services.h"
 #include "tests/platform/host_fixture.h"
-#include "tests/support/case_names.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
+using testsupport::DataCase;
 constexpr const char* kCases = "platform/page_layout.cases";
 
 using host::Bytes;
@@ -65,37 +68,21 @@ std::vector<int16_t> PageFirstSystems(const host::Document& document) {
     return pages;
 }
 
-struct LayoutCase {
-    const char* name;
-    const char* score;  ///< appended to two staves
-    std::vector<std::pair<int16_t, int16_t>> systems;
-    std::vector<int16_t> pages;
-};
-
-// The default page is 2448 wide with margins of 144: a system is 2160 wide. Two staves 200
-// apart make a system 200 + 96 + 96 = 392 high; the page holds 3168 - 288 = 2880.
-// clang-format off
-const LayoutCase kLayoutCases[] = {
-    {"widths fill systems", "measures 5 width 1000\nlayout\n", {{1, 3}, {3, 5}, {5, 6}}, {1}},
-    {"a measure wider than a system stands alone", "measures 1 width 3000\nmeasures 2 width 100\nlayout\n", {{1, 2}, {2, 4}}, {1}},
-    {"a lock makes its system whatever the widths", "measures 6 width 1000\nlock 2 5\nlayout\n", {{1, 2}, {2, 6}, {6, 7}}, {1}},
-    {"a lock past the last measure ends there", "measures 3 width 100\nlock 2 9\nlayout\n", {{1, 2}, {2, 4}}, {1}},
-    {"a system stops before a locked one", "measures 4 width 100\nlock 3 3\nlayout\n", {{1, 3}, {3, 4}, {4, 5}}, {1}},
-    {"systems fill pages", "measures 16 width 2160\nlayout\n", {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}, {15, 16}, {16, 17}}, {1, 8, 15}},
-    {"a small page holds one system each", "page width 2448 height 500\nmeasures 2 width 2160\nlayout\n", {{1, 2}, {2, 3}}, {1, 2}},
-    {"surplus systems and pages are deleted", "measures 2\nsystem 1 1\nsystem 2 2\nsystem 0 0\npage\npage\nlayout\n", {{1, 3}}, {1}},
-    {"no measures: no systems, a page without any", "system 0 0\nlayout\n", {}, {-1}},
-};
-// clang-format on
-
-class PageLayoutTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<LayoutCase> {};
+class PageLayoutTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(PageLayoutTest, CutsMeasuresIntoSystemsAndSystemsIntoPages) {
-    const LayoutCase& c = GetParam();
-    SCOPED_TRACE(c.name);
-    const auto document = host::ParseScoreText(std::string("staff \"A\"\nstaff \"B\"\n") + c.score, "layout");
-    EXPECT_EQ(Systems(*document), c.systems);
-    EXPECT_EQ(PageFirstSystems(*document), c.pages);
+    const DataCase& c = GetParam();
+    const auto document = host::ParseScoreText("staff \"A\"\nstaff \"B\"\n" + c["score"], "layout");
+    std::vector<std::pair<int16_t, int16_t>> systems;
+    std::istringstream ranges(c["systems"]);
+    for (std::string range; ranges >> range;) {
+        systems.emplace_back(static_cast<int16_t>(std::stoi(range)),
+                             static_cast<int16_t>(std::stoi(range.substr(range.find('-') + 1))));
+    }
+    EXPECT_EQ(Systems(*document), systems);
+    std::istringstream firstSystems(c["pages"]);
+    const std::vector<int16_t> pages{std::istream_iterator<int16_t>(firstSystems), {}};
+    EXPECT_EQ(PageFirstSystems(*document), pages);
     // No system is ever left without its measures.
     for (const auto& [first, end] : Systems(*document)) {
         EXPECT_NE(first, 0);
@@ -103,8 +90,8 @@ TEST_P(PageLayoutTest, CutsMeasuresIntoSystemsAndSystemsIntoPages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, PageLayoutTest, ::testing::ValuesIn(kLayoutCases),
-                         testsupport::NameBy(&LayoutCase::name));
+INSTANTIATE_TEST_SUITE_P(Rules, PageLayoutTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Layouts")),
+                         testsupport::DataCaseName);
 
 class LayoutServiceTest : public HostTest {
 protected:
@@ -234,36 +221,19 @@ pagegraphic 2 "C:\\GRAPHICS\\LOGO-2001.EPS"
                              host::RecordListing(*document, hostapi::kTagStaffSystem));
 }
 
-struct MistakeCase {
-    const char* line;
-    const char* message;
-};
-
-const MistakeCase kMistakes[] = {
-    {"shape 2 1 1@0 2:1", "line 3: both ends of a smart shape are positions, or both are entries"},
-    {"shape 2 1 1 2@0",
-     "line 3: shape: the start is MEASURE@EDU, MEASURE:ENTRY or MEASURE:ENTRY.NOTE, not 1 (shape KIND STAFF "
-     "MEASURE@EDU|MEASURE:ENTRY[.NOTE] MEASURE@EDU|MEASURE:ENTRY[.NOTE] [offset N] [endoffset N] [angled])"},
-    {"shape 0 1 1:5 1:6", "line 3: staff 1, measure 1 has no entry 5 in layer 1"},
-    {"system 1 9", "line 3: there is no measure 9"},
-    {"group 1 4 \"X\"", "line 3: there is no staff 4"},
-    {"lock 2 1", "line 3: lock: the last measure 1 is not between 2 and 32766 (lock FIRST LAST)"},
-};
-
-class ScoreItemMistakeTest : public ::testing::TestWithParam<MistakeCase> {};
+class ScoreItemMistakeTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(ScoreItemMistakeTest, NamesTheLine) {
-    const MistakeCase& c = GetParam();
-    SCOPED_TRACE(c.line);
+    const DataCase& c = GetParam();
     try {
-        host::ParseScoreText(std::string("staff \"A\"\nmeasures 2\n") + c.line + "\n", "bad");
+        host::ParseScoreText("staff \"A\"\nmeasures 2\n" + c["line"] + "\n", "bad");
         FAIL() << "no mistake found";
     } catch (const host::ScoreTextError& e) {
-        EXPECT_EQ(std::string(e.what()), c.message);
+        EXPECT_EQ(std::string(e.what()), c["message"]);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ScoreItemMistakeTest, ::testing::ValuesIn(kMistakes),
-                         testsupport::NameBy(&MistakeCase::line));
+INSTANTIATE_TEST_SUITE_P(Lines, ScoreItemMistakeTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Mistakes")),
+                         testsupport::DataCaseName);
 
 }  // namespace
