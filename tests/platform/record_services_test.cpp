@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <sstream>
 
 #include "platform/host/host.h"
 #include "platform/host/record_layouts.h"
@@ -12,10 +14,13 @@
 #include "platform/hostapi/services.h"
 #include "platform/win/win.h"
 #include "tests/platform/host_fixture.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using testsupport::DataCase;
+constexpr const char* kCases = "platform/record_services.cases";
 
 using host::Bytes;
 using host::RecordKey;
@@ -120,60 +125,44 @@ TEST_F(RecordServicesTest, LoadWritesAtMostTheSizeGiven) {
     EXPECT_EQ(Load(tag, {1, 0, 0}, buffer.data(), nullptr), 0) << "a buffer without a size";
 }
 
-struct CreateCase {
-    const char* what;
-    const char* tag;
-    Keys existing[3];  ///< records made first; {0, 0, 0} rows after the first are not used
-    int existingCount;
-    Keys asked;
-    bool created;
-    std::vector<int32_t> given;  ///< the keys the record got (written back)
-};
+class CreateTest : public RecordServicesTest, public ::testing::WithParamInterface<DataCase> {};
 
-class CreateTest : public RecordServicesTest, public ::testing::WithParamInterface<CreateCase> {};
+/// The numbers of a line of a case; three of them are the keys of a record.
+std::vector<int32_t> Numbers(const std::string& line) {
+    std::istringstream words(line);
+    return {std::istream_iterator<int32_t>(words), {}};
+}
+Keys KeysOf(const std::string& line) {
+    const std::vector<int32_t> numbers = Numbers(line);
+    return {static_cast<int16_t>(numbers.at(0)), static_cast<int16_t>(numbers.at(1)),
+            static_cast<int16_t>(numbers.at(2))};
+}
 
 TEST_P(CreateTest, HandsOutKeys) {
-    const CreateCase& c = GetParam();
-    SCOPED_TRACE(c.what);
-    const hostapi::Tag tag = MakeTag(c.tag[0], c.tag[1], c.tag[2], c.tag[3]);
-    for (int i = 0; i < c.existingCount; ++i) {
-        Keys keys = c.existing[i];
-        ASSERT_EQ(Save(tag, keys, {0xAA}), 1);
+    const DataCase& c = GetParam();
+    const std::string name = c["tag"];
+    const hostapi::Tag tag = MakeTag(name[0], name[1], name[2], name[3]);
+    std::istringstream existing(c["existing"]);
+    for (std::string line; std::getline(existing, line);) {
+        ASSERT_EQ(Save(tag, KeysOf(line), {0xAA}), 1);
     }
-    Keys keys = c.asked;
+    Keys keys = KeysOf(c["asked"]);
     const size_t before = Store().Count();
-    ASSERT_EQ(Create(tag, keys, {1, 2}), c.created ? 1 : 0);
-    if (!c.created) {
+    ASSERT_EQ(Create(tag, keys, {1, 2}), c["created"] == "true" ? 1 : 0);
+    if (c["created"] != "true") {
         EXPECT_EQ(Store().Count(), before);
-        EXPECT_EQ(keys, c.asked) << "a refused create writes nothing back";
+        EXPECT_EQ(keys, KeysOf(c["asked"])) << "a refused create writes nothing back";
         return;
     }
-    EXPECT_EQ(RecordKey::FromKeysBlock(tag, keys.data()).Numbers(), c.given);
-    const auto key = RecordKey::FromNumbers(tag, c.given);
+    EXPECT_EQ(RecordKey::FromKeysBlock(tag, keys.data()).Numbers(), Numbers(c["given"]));
+    const auto key = RecordKey::FromNumbers(tag, Numbers(c["given"]));
     ASSERT_TRUE(key);
     ASSERT_NE(Store().Find(*key), nullptr);
     EXPECT_EQ(*Store().Find(*key), Bytes({1, 2}));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::Values(
-    CreateCase{"first cmper of a tag is 1", "SOPS", {}, 0, {-1, 0, 0}, true, {1, 0}},
-    CreateCase{"cmper above the highest", "SOPS", {{3, 0, 0}, {-4, 0, 0}, {9, 5, 0}}, 3, {-1, 0, 0}, true, {10, 0}},
-    CreateCase{"new cmper, new inci", "SOPS", {{3, 0, 0}}, 1, {-1, -1, 0}, true, {4, 0}},
-    CreateCase{"first inci is 0", "otDY", {{2, 0, 0}}, 1, {5, -1, 0}, true, {5, 0}},
-    CreateCase{"inci after the highest of the cmper", "otDY", {{5, 0, 0}, {5, 3, 0}, {6, 7, 0}}, 3, {5, -1, 0}, true, {5, 4}},
-    CreateCase{"explicit keys", "otDY", {{5, 0, 0}}, 1, {5, 1, 0}, true, {5, 1}},
-    CreateCase{"existing record", "otDY", {{5, 0, 0}}, 1, {5, 0, 0}, false, {}},
-    CreateCase{"detail inci under both keys", "SDNG", {{0, 1, 0}, {0, 1, 1}, {0, 2, 4}}, 3, {0, 1, -1}, true, {0, 1, 2}},
-    CreateCase{"new group number", "SDNG", {{0, 1, 0}, {0, 2, 4}, {1, 7, 0}}, 3, {0, -1, 0}, true, {0, 3, 0}},
-    CreateCase{"top key used: the lowest free", "SOPS", {{32767, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 3, {-1, 0, 0}, true, {3, 0}},
-    CreateCase{"top inci used: the lowest free", "otDY", {{5, 32767, 0}, {5, 0, 0}, {6, 1, 0}}, 3, {5, -1, 0}, true, {5, 1}},
-    CreateCase{"top key in use: free from 1", "SOPS", {{32767, 0, 0}}, 1, {-1, 0, 0}, true, {1, 0}},
-    CreateCase{"top key in use: the lowest cmper no inci uses", "SOPS", {{1, 0, 0}, {2, 3, 0}, {32767, 0, 0}}, 3, {-1, 0, 0}, true, {3, 0}},
-    CreateCase{"top group number in use: the lowest free under key 1", "SDNG", {{0, 1, 0}, {0, 32767, 0}, {1, 2, 0}}, 3, {0, -1, 0}, true, {0, 2, 0}},
-    CreateCase{"global key", "pfdf", {{15, 0, 0}}, 1, {-1, 0, 0}, true, {16}}),
-    testsupport::NameBy(&CreateCase::what));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Create")),
+                         testsupport::DataCaseName);
 
 TEST_F(RecordServicesTest, ACreateIsRefusedOnlyWhenEveryKeyIsUsed) {
     const hostapi::Tag tag = MakeTag("SOPS");
