@@ -15,12 +15,13 @@
 #include "platform/hostapi/services.h"
 #include "platform/win/transcript.h"
 #include "tests/platform/host_fixture.h"
-#include "tests/support/case_names.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fake_plugin.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/entry_array_services.cases";
 
 using hostapi::EntryArray;
 using hostapi::MakeTag;
@@ -292,36 +293,24 @@ TEST_F(EntryArrayServicesTest, FilledTimeIsTheEndOfTheLastEntry) {
     release(empty, kVersion);
 }
 
-struct SimplifyCase {
-    const char* notes;                                          ///< measure 2 of staff 2, 4/4
-    std::vector<std::pair<hostapi::Edu, hostapi::Edu>> result;  ///< position and duration of each entry
-};
-
-class SimplifyTest : public EntryArrayServicesTest, public ::testing::WithParamInterface<SimplifyCase> {};
+class SimplifyTest : public EntryArrayServicesTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(SimplifyTest, JoinsRestsIntoPlainAndDottedValues) {
-    m_host->AddDocument(host::ParseScoreText(std::string(kScore) + "notes 2 2 " + GetParam().notes + "\n", "rests"));
+    m_host->AddDocument(host::ParseScoreText(kScore + "notes 2 2 " + GetParam()["notes"] + "\n", "rests"));
     EntryArray* array = Load(2, 2, 0);
     ASSERT_EQ(simplify(array, kVersion), 1);
-    std::vector<std::pair<hostapi::Edu, hostapi::Edu>> result;
+    std::string result;
     for (int32_t i = 0; i < array->count; ++i) {
         EXPECT_EQ(array->entry(i).duration(), array->entry(i).actualDuration());
-        result.emplace_back(array->entry(i).position(), array->entry(i).actualDuration());
+        result += (i > 0 ? " " : "") + std::to_string(array->entry(i).position()) + "+" +
+                  std::to_string(array->entry(i).actualDuration());
     }
-    EXPECT_EQ(result, GetParam().result);
+    EXPECT_EQ(result, GetParam()["result"]);
     release(array, kVersion);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SimplifyTest,
-    ::testing::Values(SimplifyCase{"r/4 r/4 r/2", {{0, 4096}}},
-                      SimplifyCase{"c4/4 r/4 r/4 r/4", {{0, 1024}, {1024, 1024}, {2048, 2048}}},
-                      SimplifyCase{"r/8 r/8 r/4 r/2", {{0, 4096}}},
-                      SimplifyCase{"r/4 r/8 r/8 c4/2", {{0, 2048}, {2048, 2048}}},
-                      SimplifyCase{"r/2 r/4 c4/4", {{0, 3072}, {3072, 1024}}},
-                      SimplifyCase{"r/4h r/4 r/4 c4/4", {{0, 1024}, {1024, 1024}, {2048, 1024}, {3072, 1024}}},
-                      SimplifyCase{"c4/8 r/8 r/8 r/8 c4/2", {{0, 512}, {512, 512}, {1024, 1024}, {2048, 2048}}}),
-    testsupport::NameBy(&SimplifyCase::notes));
+INSTANTIATE_TEST_SUITE_P(Cases, SimplifyTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Simplify")),
+                         testsupport::DataCaseName);
 
 // ---- Arrays a plug-in leaves lent ----
 

@@ -136,28 +136,11 @@ TEST_P(ScoreTextRoundTripTest, TheExampleReadsBackFromItsWrittenScoreText) {
     EXPECT_EQ(host::WriteScoreText(*host::ParseScoreText(text, document->Name())), text);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Examples, ScoreTextRoundTripTest, ::testing::Values(
-    "beams",
-    "cuesheet",
-    "explosion",
-    "export",
-    "exprlayout",
-    "hairpins",
-    "keyboard",
-    "lyrics",
-    "newspacing",
-    "notation",
-    "parts",
-    "pitches",
-    "playback",
-    "quartet",
-    "rests",
-    "stafflist",
-    "systems",
-    "walk"),
-    testsupport::NameByValue("example"));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Examples, ScoreTextRoundTripTest,
+                         ::testing::Values("beams", "cuesheet", "explosion", "export", "exprlayout", "hairpins",
+                                           "keyboard", "lyrics", "newspacing", "notation", "parts", "pitches",
+                                           "playback", "quartet", "rests", "stafflist", "systems", "walk"),
+                         testsupport::NameByValue("example"));
 
 TEST_F(ScoreTextTest, TheBuilderNumbersWhatItMakes) {
     host::ScoreBuilder builder("built");
