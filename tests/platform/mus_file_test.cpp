@@ -72,17 +72,7 @@ TEST_F(MusFileTest, TheTextHasOneSortedLineARecord) {
     document.Records().Save(RecordKey::Other(MakeTag("SOMS"), -1, 0), {});
     document.Records().Save(RecordKey::Other(MakeTag("O\x02S "), 1, 0), {0x20});  // a blank: escaped too
     document.Records().Save(RecordKey::Global(MakeTag("pfdf"), 0), {9});
-    const std::string expected =
-        "MUS 1\n"
-        "font -1 \"\\xFC\"\n"
-        "font 3 \"Times New Roman\"\n"
-        "record O\\x02S\\x20 other 1 0 hex 1 20\n"
-        "record SOMS other -1 0 hex 0\n"
-        "record SOMS other 2 0 hex 4 F000 0000\n"
-        "record edED entry 70000 2 hex 3 0102 03\n"
-        "record pfdf global 0 hex 1 09\n"
-        "record txbl other 1 0 text \"a\\\"b\\xE9\"\n"
-        "end\n";
+    const std::string expected = testsupport::DataFile("platform/mus_file-written.MUS");
     EXPECT_EQ(host::MusText(document), expected);
     EXPECT_TRUE(host::ParseMusText(expected, "x")->SameContent(document));
 }

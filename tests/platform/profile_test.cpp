@@ -22,18 +22,7 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         m_file = (TempFolder() / "FINALE.INI").string();
-        std::ofstream(m_file) << "; the host's settings\r\n"
-                                 "[Directories]\r\n"
-                                 "  FontAnnotationDir = C:\\Finale\\Fonts  \r\n"
-                                 "Quoted=\"  spaced value  \"\r\n"
-                                 "Single='x'\r\n"
-                                 "\r\n"
-                                 "[Numbers]\n"
-                                 "Answer=42abc\n"
-                                 "Negative=-7\n"
-                                 "Word=abc\n"
-                                 "Empty=\n"
-                                 "\n";
+        std::ofstream(m_file) << testsupport::DataFile("platform/profile.ini");
     }
     std::string Read(std::optional<std::string_view> section, std::optional<std::string_view> key,
                      std::string_view fallback = "", uint32_t size = 256) {
@@ -106,21 +95,7 @@ TEST_F(ProfileTest, Writing) {
     ASSERT_TRUE(win::WritePrivateProfileString("numbers", "Added", "1", m_file));
     ASSERT_TRUE(win::WritePrivateProfileString("Directories", "Single", std::nullopt, m_file));
     ASSERT_TRUE(win::WritePrivateProfileString("New", "Key", "v", m_file));
-    EXPECT_EQ(Contents(),
-              "; the host's settings\r\n"
-              "[Directories]\r\n"
-              "  FontAnnotationDir = C:\\Finale\\Fonts  \r\n"
-              "Quoted=\"  spaced value  \"\r\n"
-              "\r\n"
-              "[Numbers]\r\n"
-              "Answer=43\r\n"
-              "Negative=-7\r\n"
-              "Word=abc\r\n"
-              "Empty=\r\n"
-              "Added=1\r\n"
-              "\r\n"
-              "[New]\r\n"
-              "Key=v\r\n");
+    EXPECT_EQ(Contents(), testsupport::DataFile("platform/profile-written.ini"));
     ASSERT_TRUE(win::WritePrivateProfileString("Numbers", std::nullopt, std::nullopt, m_file));
     EXPECT_EQ(Read("Numbers", "Answer", "gone"), "gone");
     EXPECT_EQ(Read("New", "Key"), "v");
