@@ -14,9 +14,12 @@
 #include "platform/win/transcript.h"
 #include "platform/win/ui_driver.h"
 #include "platform/win/windows.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+constexpr const char* kCases = "platform/clipboard_dialogs.cases";
 
 using Kind = win::FormAction::Kind;
 
@@ -82,23 +85,8 @@ TEST_F(FileDialogTest, TheUserTypesANameAndOpensIt) {
     ASSERT_TRUE(win::GetOpenFileName(m_info));
     EXPECT_EQ(m_info.fileName, (TempFolder() / "cues" / "First.txt").string());
     EXPECT_EQ(m_info.filterIndex, 2);
-    testsupport::ExpectLines(
-        {
-            "[form] \"Select Input File\" TOpenDialog, modal",
-            "  edit FileName: \"old.txt\"",
-            "  combo box FileType: \"Auricle Cue Text File (*.txt)\"",
-            "    > Auricle Cue Text File (*.txt)",
-            "      All files",
-            "  label Folder: \"" + Folder() + "\"",
-            "  user: set FileName \"nothing\"",
-            "  user: click Open",
-            "    not done: the file \"" + Folder() + "/nothing.txt\" does not exist",
-            "  user: set FileType \"All files\"",
-            "  user: set FileName \"first\"",
-            "  user: click Open",
-            "  -> Open \"" + (TempFolder() / "cues" / "First.txt").string() + "\"",
-        },
-        win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "SelectInputFile", {{"@cues@", Folder()}}),
+                             win::TranscriptLines());
 }
 
 TEST_F(FileDialogTest, CancelAndEscapeChooseNothing) {

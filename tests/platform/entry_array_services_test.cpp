@@ -26,8 +26,6 @@ constexpr const char* kCases = "platform/entry_array_services.cases";
 using hostapi::EntryArray;
 using hostapi::MakeTag;
 
-constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
-
 const std::string kScore = testsupport::DataFile("platform/entry_array_services.score");
 
 /// (position, actual duration, entry number) of every entry of an array.

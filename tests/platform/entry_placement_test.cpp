@@ -21,8 +21,6 @@ namespace {
 using testsupport::DataCase;
 constexpr const char* kCases = "platform/entry_placement.cases";
 
-constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
-
 // The violin's top line lies at 0, the cello's 200 lower; measure 2 changes the violin to the
 // alto clef in its middle.
 const std::string kScore = testsupport::DataFile("platform/entry_placement.score");

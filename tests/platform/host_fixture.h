@@ -18,6 +18,9 @@
 #include "platform/win/transcript.h"
 #include "tests/support/fixture.h"
 
+/// The interface version a plug-in of this build passes to the host's services.
+inline constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
+
 /// A service of the host by its ordinal, as a plug-in finds it.
 template <typename Fn>
 Fn Service(hostapi::Service ordinal) {

@@ -23,8 +23,6 @@ constexpr const char* kCases = "platform/music_services.cases";
 
 using hostapi::MakeTag;
 
-constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
-
 // One measure per key; each note of the table is an eighth in its key's measure.
 const std::string kScore = testsupport::DataFile("platform/music_services.score");
 

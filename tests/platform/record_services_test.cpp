@@ -27,8 +27,6 @@ using host::RecordKey;
 using hostapi::MakeTag;
 using Keys = std::array<int16_t, 3>;
 
-constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
-
 /// The keys block of an entry detail record: the entry number in bytes 0-3.
 Keys EntryKeys(hostapi::EntryNumber entry, int16_t inci) {
     Keys keys{0, 0, inci};

@@ -34,7 +34,6 @@ namespace {
 using hostapi::MakeTag;
 using Keys = std::array<int16_t, 3>;
 
-constexpr hostapi::InterfaceVersion kVersion = hostapi::kInterfaceVersion;
 constexpr hostapi::Tag kTagBlock = MakeTag("otMx");
 
 const std::string kScore = testsupport::DataFile("platform/undo.score");
