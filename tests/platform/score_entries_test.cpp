@@ -168,19 +168,7 @@ TEST(ScoreEntriesTest, TiesReachOverTheBarlineInEitherOrderOfStatements) {
 // ---- Records of entries, layers and cells ----
 
 TEST(ScoreEntriesTest, PlaybackRecordsHoldTheBytesTheirLinesName) {
-    const auto document = Score(
-        "notes 1 1 c5+e5/4 d5/4 e5/4 f#5/4\n"
-        "articulation 3 0xD9 style 1 font 2 size 24 place below alternate \">\" horizontal -4 above 12 below -14 "
-        "clamp alternate-below snap no-character-above\n"
-        "notearticulation 1 1:1 3 at 5 offset -6\n"
-        "notearticulation 1 1:1 7\n"
-        "noteplayback 1 1:1 2 silenced\n"
-        "noteplayback 1 1:1 1 word2 1 word4 2 pitch 3 level 4\n"
-        "layersettings 2 stem up withothers playbackmark first 0x0102\n"
-        "midi 2 3 512 pitchwheel 9000\n"
-        "midi 2 3 515 controller 101 0\n"
-        "midi 2 3 600 0xC0 5 0\n"
-        "shape 26 1 1:1.2 1:2.1 offset 14 endoffset -21\n");
+    const auto document = Score(testsupport::DataFile("platform/score_entries-playback.score"));
     const hostapi::EntryNumber first = EntryAt(*document, 1, 1, 0).number();
     const auto find = [&](const RecordKey& key) { return HexOf(document->Records().Find(key)); };
     EXPECT_EQ(find(RecordKey::Other(hostapi::kTagArticulationDefinition, 3, 0)),
