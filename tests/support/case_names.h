@@ -84,10 +84,6 @@ std::string Part(const ::testing::TestParamInfo<P>& info, M P::*member) {
     return CaseName(info.param.*member);
 }
 
-}  // namespace detail
-
-namespace detail {
-
 /// A name given before in the same instantiation gets the case's index, so that two cases a
 /// name cannot tell apart still run apart. GoogleTest names the cases of one instantiation in
 /// order, from index 0, before it names those of the next.

@@ -18,12 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tests/support/fixture.h"
 
 namespace testsupport {
 
@@ -91,8 +92,7 @@ inline std::vector<DataCase> DataCases(const std::string& file, std::string_view
 
 /// The whole text of a file under tests/ ("" when it cannot be read).
 inline std::string DataFile(const std::string& file) {
-    std::ifstream in(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / file);
 }
 
 /// The lines of the case `name` of the group "Listings" of a file under tests/, each word of

@@ -31,13 +31,6 @@ std::vector<LeftoverCheck>& LeftoverChecks() {
     return checks;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 bool AddLeftoverCheck(LeftoverCheck check) {
@@ -112,7 +105,10 @@ std::vector<std::string> FileNames(const std::filesystem::path& folder) {
 }
 
 std::string FileText(const std::filesystem::path& path) {
-    return ReadFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void ExpectLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
