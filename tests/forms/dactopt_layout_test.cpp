@@ -191,10 +191,15 @@ TEST_F(DialogLayoutTest, ColumnRadioGroupTakesTheStretchedLabelColumn) {
         {"row 4 caption, narrowed", dialog.RowLabel(4), "9,114 331x13"},
         {"row 4 edit, moved left", move, "345,111 36x19"},
         {"row 4 unit", move->UnitLabel(), "386,113 30x15"},
-        // The group's rows end at 12 + 110 + 10 = 132 and its column 5 above that; the panel is
-        // as high as its top (8) and that column together.
+        // Row 4's caption ends at 127, below the group's column (122, below); the panel is as
+        // high as its top (8) and that together.
         {"panel", dialog.RowPanel, "8,8 422x135"},
     });
+    // The group's column takes the rows' running top from 137 to 137 + 5 x -20 % x 20 + 10 = 127
+    // and ends 5 above that. At 48 pixels per inch a caption is 6 high and row 4's ends at 120:
+    // the column sets the panel's height, 8 + 122.
+    ASSERT_TRUE(win::SetSimulatedPixelsPerInch(48));
+    EXPECT_EQ(Build(29, m_context.get()).RowPanel->Height(), 130);
 }
 
 // Item 4: a radio group on its own line, its items in one row of columns, 25 pixels right of its
@@ -270,6 +275,12 @@ TEST_F(DialogLayoutTest, InlineTableHasOneColumnPerRow) {
     EXPECT_EQ(dialog.RowControl(12), nullptr);
     // The panel reaches the second line's top: 8 + (14 + 13) + 2 x 19.
     EXPECT_EQ(dialog.RowPanel->Height(), 73);
+    // Defaults read the measures before the selection (1) of each staff: one progress step a staff.
+    Select(1, 2, 2, 3);
+    dialog.DefaultBtnClick(&dialog);
+    EXPECT_EQ(win::TranscriptLines(),
+              (std::vector<std::string>{"host: progress begins over staves 1-2, measures 1-4: 2 steps",
+                                        "host: progress ends after 2 of 2 steps"}));
 }
 
 // Item 67: the two extra buttons go 5 pixels below Redo: the first right-aligned with the

@@ -267,19 +267,23 @@ TEST_F(PrintFormsTest, APathWithoutTheDrivesColonGetsIt) {
 // The user drags the forms' frames: neither gets smaller than its least size.
 TEST_F(PrintFormsTest, ThePrintFormsKeepTheirLeastSize) {
     std::unique_ptr<TPrintMultipleFiles> print(vcl::Create<TPrintMultipleFiles>(nullptr));
+    Store("PrintMultipleFiles", "P100,100S100,100");  // saved below the least size
+    win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Print, "", ""});
     win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Resize, "", "100 100"});
     win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Resize, "", "520 600"});
     print->Show();
     EXPECT_EQ(print->Width(), 520);
     EXPECT_EQ(print->Height(), 600);
-    // Shown, the buttons stand 4 pixels above the client's bottom, the panel ends 4 above them,
-    // and the panel and the explanation take the client's width less 19.
+    // Shown at the least size (191 x 400: a client of 183 x 373 within the frame), the buttons
+    // stand 4 pixels above the client's bottom, the panel ends 4 above them, and the panel and the
+    // explanation take the client's width less 19; then the client is widened to "Defaults"'
+    // right edge + 25.
     EXPECT_EQ((std::vector<vcl::TRect>{print->OkButton->BoundsRect(), print->pnFiles->BoundsRect(),
                                        print->lbExplanation->BoundsRect()}),
-              (std::vector<vcl::TRect>{vcl::Bounds(8, 423, 75, 25), vcl::Bounds(8, 72, 381, 347),
-                                       vcl::Bounds(8, 8, 381, 57)}))
-        << "laid out when shown, in its client area of 400 x 452";
+              (std::vector<vcl::TRect>{vcl::Bounds(8, 344, 75, 25), vcl::Bounds(8, 72, 164, 268),
+                                       vcl::Bounds(8, 8, 164, 57)}));
     const auto& lines = win::TranscriptLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  layout of TPrintMultipleFiles: client 191 x 373"), lines.end());
     // At least "Defaults"' right edge + 25 wide, and 400 high.
     const int32_t leastWidth = print->Defaults->Left() + print->Defaults->Width() + 25;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "    the form keeps " + std::to_string(leastWidth) + " x 400"),

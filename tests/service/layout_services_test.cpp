@@ -462,6 +462,12 @@ TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
     }
     EXPECT_EQ(I16(info, LayoutInfo::kFirstStaffIndex), 0);
     EXPECT_EQ(I16(info, LayoutInfo::kLastStaffIndex), 0);
+    // A counted staff above the system's top: the span runs from 0 (where the largest starts) to it.
+    Staff(6);
+    ListEntry(1, 1, 6, 40);
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    EXPECT_EQ(I32(info, LayoutInfo::kStaffSpan), 40);
 }
 
 TEST_F(LayoutInfoTest, Errors) {

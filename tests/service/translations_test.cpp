@@ -169,8 +169,8 @@ TEST_F(TranslationsTest, IdErrors) {
     EXPECT_EQ(err, 17);
     EXPECT_STREQ(lumvar::TranslateID(-1, 1, 0, &err, 0, win::kNoWindow, 0), "");  // separators are no identifier
     EXPECT_EQ(err, 17);
-    // A separator row has no text in any language.
-    EXPECT_STREQ(lumvar::TranslateID(68, 1, 0, &err, 0, win::kNoWindow, 1), "");
+    // A separator row has no text in any language, the widest neither (it is column 0 there).
+    EXPECT_STREQ(lumvar::TranslateID(68, 1, 20000, &err, 0, win::kNoWindow, 1), "");
     EXPECT_EQ(err, 19);
     EXPECT_STREQ(lumvar::TranslateID(1, 1, 0, nullptr, 0, win::kNoWindow, 0), "OK");
 }
