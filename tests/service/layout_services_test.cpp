@@ -73,11 +73,11 @@ TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
     StartLumvar();
     NewDocument();
     EXPECT_EQ(lumvar::CountItems(2), 0);
-    for (int16_t i = 0; i < 7; ++i) {
+    for (int16_t i = 0; i < 8; ++i) {
         ListEntry(0, i, static_cast<int16_t>(i + 1), -200 * i);
     }
-    EXPECT_EQ(lumvar::CountItems(2), 7);
-    ListEntry(0, 9, 10, -1800);  // steps of 3 reach over the gap at 7 and 8
+    EXPECT_EQ(lumvar::CountItems(2), 8);  // steps of 3 to entry 6, then one to 7
+    ListEntry(0, 9, 10, -1800);           // steps of 3 reach over the gap at 8
     EXPECT_EQ(lumvar::CountItems(2), 10);
     for (const int16_t kind : std::initializer_list<int16_t>{0, 8, -1, 100}) {
         EXPECT_EQ(lumvar::CountItems(kind), -1) << "kind " << kind;

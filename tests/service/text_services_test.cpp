@@ -130,14 +130,12 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
 // Numbers read from a text or computed with a region's base never wrap into another measure:
 // a value beyond 16 bits matches nothing.
 TEST_F(TextServicesTest, NumbersBeyondSixteenBitsMatchNoMeasure) {
-    EXPECT_EQ(lumvar::StringToMeasure("#99999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("99999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("#32767"), 32767);
-    EXPECT_EQ((std::vector<int16_t>{lumvar::StringToMeasure("#-32768"), lumvar::StringToMeasure("#-32769"),
-                                    lumvar::StringToMeasure("#32768"), lumvar::StringToMeasure("#+12")}),
-              (std::vector<int16_t>{-32768, 0, 0, 12}));
-    EXPECT_EQ(lumvar::StringToMeasure("99999999999999999999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("70000:1"), 0);
+    const std::vector<std::pair<const char*, int16_t>> texts = {
+        {"#99999", 0}, {"99999", 0}, {"#32767", 32767},           {"#-32768", -32768}, {"#-32769", 0},
+        {"#32768", 0}, {"#+12", 12}, {"99999999999999999999", 0}, {"70000:1", 0}};
+    for (const auto& [text, measure] : texts) {
+        EXPECT_EQ(lumvar::StringToMeasure(text), measure) << text;
+    }
     // A decimal region without the correction: 65541 would wrap to 5.
     Region(1, {.first = 1, .end = 21, .offset = 0, .flags = 0x80});
     EXPECT_EQ(lumvar::StringToMeasure("65541"), 0);
