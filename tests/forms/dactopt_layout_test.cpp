@@ -197,9 +197,11 @@ TEST_F(DialogLayoutTest, ColumnRadioGroupTakesTheStretchedLabelColumn) {
     });
     // The group's column takes the rows' running top from 137 to 137 + 5 x -20 % x 20 + 10 = 127
     // and ends 5 above that. At 48 pixels per inch a caption is 6 high and row 4's ends at 120:
-    // the column sets the panel's height, 8 + 122.
+    // the column sets the panel's height, 8 + 122. The controls keep their least height, 19.
     ASSERT_TRUE(win::SetSimulatedPixelsPerInch(48));
-    EXPECT_EQ(Build(29, m_context.get()).RowPanel->Height(), 130);
+    TDActOpt& small = Build(29, m_context.get());
+    EXPECT_EQ((std::vector<int32_t>{small.RowPanel->Height(), small.RowControl(4)->Height()}),
+              (std::vector<int32_t>{130, 19}));
 }
 
 // Item 4: a radio group on its own line, its items in one row of columns, 25 pixels right of its

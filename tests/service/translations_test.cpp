@@ -452,6 +452,7 @@ TEST_F(ShortcutsTest, GivesEachListedControlAFreeLetter) {
 TEST_F(ShortcutsTest, ClearsTheListedControlsFirst) {
     const int32_t ids[] = {2, 4};
     ASSERT_EQ(lumvar::ResolveShortcuts(m_dialog, ids, 2, 1, 0), 0);
+    EXPECT_EQ(Caption(1), "&OK");  // not listed: it keeps its letter
     EXPECT_EQ(Caption(2), "&Cancel");
     EXPECT_EQ(Caption(4), "C&lose");
 }
