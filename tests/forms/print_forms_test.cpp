@@ -145,13 +145,11 @@ TEST_F(PrintFormsTest, ChoosingASetLoadsEveryRuleItHoldsRow99Too) {
     m_copies->Show();
     m_copies->sgRules->SetCells(0, 50, "stale");
     ASSERT_EQ(m_copies->cbRules->UserSet("Parts"), "");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 1), "PART");
-    EXPECT_EQ(m_copies->sgRules->Cells(1, 1), "3");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 50), "");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 99), "END");
-    EXPECT_EQ(m_copies->sgRules->Cells(1, 99), "7");
-    EXPECT_EQ(m_copies->sgRules->RowCount(), 100);
-    EXPECT_EQ(m_copies->sgRules->FixedRows(), 1);
+    const auto* rules = m_copies->sgRules;
+    EXPECT_EQ((std::vector<std::string>{rules->Cells(0, 1), rules->Cells(1, 1), rules->Cells(0, 50),
+                                        rules->Cells(0, 99), rules->Cells(1, 99)}),
+              (std::vector<std::string>{"PART", "3", "", "END", "7"}));
+    EXPECT_EQ((std::vector<int32_t>{rules->RowCount(), rules->FixedRows()}), (std::vector<int32_t>{100, 1}));
 }
 
 TEST_F(PrintFormsTest, DeleteRemovesEverySlotOfTheSetAndItsName) {
@@ -163,10 +161,8 @@ TEST_F(PrintFormsTest, DeleteRemovesEverySlotOfTheSetAndItsName) {
     ASSERT_EQ(m_copies->cbRules->Items().Count(), 3);
     m_copies->cbRules->SetText("Parts");
     m_copies->btDeleteClick(nullptr);
-    EXPECT_EQ(Stored("Rule#1"), "(none)");
-    EXPECT_EQ(Stored("Rule#49"), "(none)");
-    EXPECT_EQ(Stored("Rule#5"), "Partsbook:C,3");
-    EXPECT_EQ(Stored("Rule#50"), "Parts:D,4");
+    EXPECT_EQ((std::vector<std::string>{Stored("Rule#1"), Stored("Rule#49"), Stored("Rule#5"), Stored("Rule#50")}),
+              (std::vector<std::string>{"(none)", "(none)", "Partsbook:C,3", "Parts:D,4"}));
     EXPECT_EQ(m_copies->cbRules->Items().Count(), 1);  // "Partsbook"
     EXPECT_EQ(m_copies->cbRules->Text(), "");
 }

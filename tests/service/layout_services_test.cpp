@@ -454,14 +454,11 @@ TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}, {16, 100}, {18, 0x4000}}));
     auto info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
-    EXPECT_EQ(I16(info, LayoutInfo::kListKey), 1);
-    EXPECT_EQ(I16(info, LayoutInfo::kOwnList), 1);
-    EXPECT_EQ(I16(info, LayoutInfo::kCountedStaves), 0);
-    for (const size_t offset : {LayoutInfo::kHeight, LayoutInfo::kStaffSpan, LayoutInfo::kPageHeight}) {
-        EXPECT_EQ(I32(info, offset), 0) << "offset " << offset;
-    }
-    EXPECT_EQ(I16(info, LayoutInfo::kFirstStaffIndex), 0);
-    EXPECT_EQ(I16(info, LayoutInfo::kLastStaffIndex), 0);
+    EXPECT_EQ((std::vector<int32_t>{I16(info, LayoutInfo::kListKey), I16(info, LayoutInfo::kOwnList),
+                                    I16(info, LayoutInfo::kCountedStaves), I32(info, LayoutInfo::kHeight),
+                                    I32(info, LayoutInfo::kStaffSpan), I32(info, LayoutInfo::kPageHeight),
+                                    I16(info, LayoutInfo::kFirstStaffIndex), I16(info, LayoutInfo::kLastStaffIndex)}),
+              (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 0}));
     // A counted staff above the system's top: the span runs from 0 (where the largest starts) to it.
     Staff(6);
     ListEntry(1, 1, 6, 40);
