@@ -391,17 +391,18 @@ TEST_F(HooksTest, NothingIsToldWithoutClientsOrAfterTermination) {
 
 TEST_F(HooksTest, HostCommandsTakenFromTheQueue) {
     const win::Hwnd host = m_host->MainWindow();
-    for (const uint32_t id : {11703u, 11728u, 11706u}) {
+    for (const uint32_t id : {11703u, 11728u, 11706u, 11701u, 11702u, 11704u, 11705u}) {
         win::PostMessage(host, win::WM_COMMAND, id);
     }
     win::PostMessage(m_document, win::WM_COMMAND, 11701);  // not the host window
     win::SendMessage(host, win::WM_COMMAND, 11702);        // sent, never in the queue
     EXPECT_TRUE(Told().empty());
     win::PumpMessages();
-    EXPECT_EQ(Told(), (std::vector<std::string>{"51=3", "51=6"}));
+    const std::vector<std::string> told = {"51=3", "51=6", "51=1", "51=2", "51=4", "51=5"};
+    EXPECT_EQ(Told(), told);
     // A key taken from the queue is no command.
     lumvar::WatchTakenMessage(host, win::WM_KEYDOWN, 11701);
-    EXPECT_EQ(Told(), (std::vector<std::string>{"51=3", "51=6"}));
+    EXPECT_EQ(Told(), told);
 }
 
 }  // namespace
