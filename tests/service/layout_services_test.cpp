@@ -426,6 +426,13 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     EXPECT_EQ((std::array<int32_t, 3>{I32(info, LayoutInfo::kHeight), I32(info, LayoutInfo::kWord0),
                                       I16(info, LayoutInfo::kFlagBit1)}),
               (std::array<int32_t, 3>{347, 40, 1}));
+    // With the page's flag bit 1: ([56] + [76] - [72] - [64] x ([6] - [10]) / 100) x scaling / 100,
+    // (2400 + 130 - 110 - 90 x -10 / 100) x 90 / 100.
+    hostapi::WriteI16(page.data(), 10, 2);
+    SaveOther("SOPS", 1, 0, page);
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
+    EXPECT_EQ(I32(info, LayoutInfo::kPageHeight), 2186);
 }
 
 // The host's own page (made and laid out from a score text) and the layout record agree on the
