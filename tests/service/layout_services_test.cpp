@@ -175,15 +175,11 @@ TEST_F(StaffListTest, CountsTheStavesThatAreNotLeftOut) {
 }
 
 TEST_F(StaffListTest, StepsThroughTheListInItsOrder) {
-    EXPECT_EQ(lumvar::NextInstrument(1, 0), 2);
-    EXPECT_EQ(lumvar::NextInstrument(3, 0), 4);
-    EXPECT_EQ(lumvar::NextInstrument(4, 0), 0);
-    EXPECT_EQ(lumvar::NextInstrument(4, 2), 1);
-    EXPECT_EQ(lumvar::NextInstrument(7, 0), -1);
-    EXPECT_EQ(lumvar::PrevInstrument(1, 0), 0);
-    EXPECT_EQ(lumvar::PrevInstrument(4, 0), 3);
-    EXPECT_EQ(lumvar::PrevInstrument(1, 2), 4);
-    EXPECT_EQ(lumvar::PrevInstrument(7, 2), -1);
+    EXPECT_EQ((std::vector<int16_t>{
+                  lumvar::NextInstrument(1, 0), lumvar::NextInstrument(3, 0), lumvar::NextInstrument(4, 0),
+                  lumvar::NextInstrument(4, 2), lumvar::NextInstrument(7, 0), lumvar::PrevInstrument(1, 0),
+                  lumvar::PrevInstrument(4, 0), lumvar::PrevInstrument(1, 2), lumvar::PrevInstrument(7, 2)}),
+              (std::vector<int16_t>{2, 4, 0, 1, -1, 0, 3, 4, -1}));
 }
 
 TEST_F(StaffListTest, RangesWalkFromTheFirstStaff) {
