@@ -7,6 +7,7 @@
 #include "platform/host/page_layout.h"
 #include "platform/host/score_text.h"
 #include "platform/hostapi/bytes.h"
+#include "service/host_imports.h"
 #include "service/layout_services.h"
 #include "service/lumvar.h"
 #include "service/module_state.h"
@@ -125,6 +126,13 @@ TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
     int16_t value = 0;
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, &value, nullptr), 2);
+    Page(2, 0);  // not laid out, and a host without the layout update leaves it so
+    lumvar::HostImports imports = lumvar::Imports();
+    imports.UpdateLayout = nullptr;
+    lumvar::UseHostImports(imports);
+    EXPECT_EQ((std::vector<int16_t>{lumvar::SystemRangeOnPage(2, &value, &value),
+                                    lumvar::SystemRangeOnPage(1, &value, &value)}),
+              (std::vector<int16_t>{12, 12}));
 }
 
 // ---- Staff lists ----
