@@ -242,6 +242,15 @@ TEST_F(DialogLayoutTest, FramesEncloseTheirRowsAndDependentRowsFollowTheirBoxes)
         EXPECT_EQ(dialog.RowControl(row)->Visible(), visible);
         EXPECT_EQ(dialog.RowLabel(row)->Visible(), visible);
     }
+    // The user names a row's control by its number only while it shows.
+    Queue(win::FormAction::Kind::Click, "#2");
+    Queue(win::FormAction::Kind::Click, "#20");
+    ShowModeless(dialog);
+    std::vector<std::string> reasons;
+    for (const win::FormActionFailure& failure : win::TakeFormActionFailures()) {
+        reasons.push_back(failure.reason);
+    }
+    EXPECT_EQ(reasons, (std::vector<std::string>{"no control #2 on this form", "no control #20 on this form"}));
 }
 
 // Item 40: the inline table. Each column's header is as wide as its letters "o" (6 pixels
