@@ -219,6 +219,8 @@ TEST_F(DialogLayoutTest, InlineRadioGroupTakesALineOfItsOwn) {
         // The row is 8 pixels taller than the others: 64 + 33 = 97 below, plus the panel's top.
         {"panel", dialog.RowPanel, "8,8 421x105"},
     });
+    ActionRows(4)[2].SetValue(1, 0);  // the first item chosen
+    EXPECT_EQ(dynamic_cast<vcl::TRadioGroup*>(Build(4, m_context.get()).RowControl(2))->ItemIndex(), 0);
 }
 
 // Item 8: frames around 6 rows (from row 7): 2 pixels above the running position, 6 x 25 + 8

@@ -309,7 +309,8 @@ TEST_F(LayoutServicesTest, Host2001SavesTheShortFormAsTheLongOne) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(*saved, System24(0x0002));
     EXPECT_EQ(Word("SOIu", 0, 8), -40);
-    record = System20(0x4000);  // its own list 2 has no entry 0: nothing is saved
+    EXPECT_EQ(FindOther("SOIu", 0, -1), nullptr);  // the entry is written back in its place only
+    record = System20(0x4000);                     // its own list 2 has no entry 0: nothing is saved
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(2, record.data(), 20, 0x05000005), 0);
     EXPECT_EQ(FindOther("O\x02SS", 2, 0), nullptr);
     lumvar::Module().legacyStaffSystem = 1;  // a host that keeps the short form takes it as it is

@@ -302,8 +302,8 @@ TEST_F(TranslationsTest, EveryEnglishOptionCaptionReadsAsWritten) {
 
 TEST_F(TranslationsTest, AResultHoldsAtMost999Characters) {
     // The result buffer has 1000 bytes with the terminating zero.
-    const std::string text(1000, 'x');
-    EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
+    const std::string text = "y" + std::string(999, 'x');  // the end is cut
+    EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 0, nullptr, win::kNoWindow), "y" + std::string(998, 'x'));
     EXPECT_EQ(lumvar::TranslateString(text.c_str() + 1, 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
 }
 

@@ -128,8 +128,9 @@ std::map<int32_t, int32_t>& ControlValues() {
     static std::map<int32_t, int32_t> values;
     return values;
 }
-int32_t FakeGetValue(win::Hwnd, int32_t control, int32_t, hostapi::InterfaceVersion) {
-    return ControlValues()[control];
+/// Kind 1 is a check box's state; the fake knows no other.
+int32_t FakeGetValue(win::Hwnd, int32_t control, int32_t kind, hostapi::InterfaceVersion) {
+    return kind == 1 ? ControlValues()[control] : -1;
 }
 int16_t FakeSetValue(win::Hwnd, int32_t control, int32_t value, hostapi::InterfaceVersion) {
     ControlValues()[control] = value;
