@@ -556,6 +556,11 @@ TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
     EXPECT_EQ(lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), 5);  // no page 1
     EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // no system 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
+    SaveOther("SOSS", 1, 0, Words(20, {}));
+    lumvar::HostImports imports = lumvar::Imports();
+    imports.SaveRecord = nullptr;
+    lumvar::UseHostImports(imports);
+    EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // a host that saves no record
 }
 
 TEST_F(LayoutServicesTest, Host2001ChangesTheTopOfTheLongForm) {
