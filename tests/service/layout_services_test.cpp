@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 #include "platform/host/page_layout.h"
 #include "platform/host/score_text.h"
@@ -69,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
                                            CountCase{"otDO", 6, 11}, CountCase{"O\x04IX", 7, 3}),
                          testsupport::NameBy(&CountCase::tag, "kind", &CountCase::kind, "records",
                                              &CountCase::records));
+
+// Records 1 and 1 + the kind's stride count as 1 + stride: the count steps over the gap.
+TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
+    StartLumvar();
+    NewDocument();
+    for (const auto& [tag, kind, stride] : std::vector<std::tuple<const char*, int16_t, int16_t>>{
+             {"SOMS", 1, 10}, {"SOSS", 3, 4}, {"SOPS", 4, 2}, {"SODT", 5, 10}, {"otDO", 6, 10}, {"O\x04IX", 7, 10}}) {
+        for (const int16_t key : {int16_t{1}, static_cast<int16_t>(1 + stride)}) {
+            SaveOther(tag, key, 0, Bytes(kind == 5 ? 14 : 12, 0));
+        }
+        EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;
+    }
+}
 
 TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
     StartLumvar();
