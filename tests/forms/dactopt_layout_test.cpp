@@ -255,6 +255,16 @@ TEST_F(DialogLayoutTest, FramesEncloseTheirRowsAndDependentRowsFollowTheirBoxes)
     EXPECT_EQ(reasons, (std::vector<std::string>{"no control #2 on this form", "no control #20 on this form"}));
 }
 
+// Item 50's file list: the user may widen the dialog, and the panel grows with it.
+TEST_F(DialogLayoutTest, ThePanelOfAFileListGrowsWithTheDialog) {
+    TDActOpt& dialog = Build(50, m_context.get());
+    const int32_t panel = dialog.RowPanel->Width();
+    Queue(win::FormAction::Kind::Resize, "",
+          std::to_string(dialog.Width() + 40) + " " + std::to_string(dialog.Height()));
+    ShowModeless(dialog);
+    EXPECT_EQ(dialog.RowPanel->Width(), panel + 40);
+}
+
 // Item 40: the inline table. Each column's header is as wide as its letters "o" (6 pixels
 // each); the headers stand in one line, 5 apart; an empty header is hidden and widens the one
 // to its left ("maximum range" spans both pitch fields); a check box is centred under its
