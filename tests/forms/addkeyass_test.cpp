@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/host/access_state.h"
 #include "core/key_assignments.h"
@@ -97,6 +99,19 @@ protected:
     win::Hmenu speedy{};
     std::vector<std::vector<std::string>> lastItems;  ///< the menu combos' lines at the end
 };
+
+// Scaled to the screen's pixels per inch, the editor grows in steps of 5 until Cancel lies 5
+// inside it: at 50 Cancel's bottom (97 + 13) is 1 too low for a client of 114 x 219 / 96, at 57
+// its right edge (217) 1 too far for a client of 221.
+TEST_F(AddKeyAssTest, TheScaledEditorGrowsToHoldCancel) {
+    for (const auto& [ppi, width, height] : std::vector<std::array<int32_t, 3>>{{50, 199, 119}, {57, 226, 130}}) {
+        ASSERT_TRUE(win::SetSimulatedPixelsPerInch(ppi));
+        std::unique_ptr<TAddKeyAssForm> editor(vcl::Create<TAddKeyAssForm>(nullptr, 0));
+        EXPECT_EQ((std::vector<int32_t>{editor->ClientWidth(), editor->ClientHeight()}),
+                  (std::vector<int32_t>{width, height}))
+            << ppi;
+    }
+}
 
 TEST_F(AddKeyAssTest, KeyRecordShowsItsKeysAndFlags) {
     KeyAssignment record = MakeKeyAssignment(116, 46, true, KeyAssignment::kAsk | KeyAssignment::kSpeedyOnly, false);

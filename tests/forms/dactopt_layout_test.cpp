@@ -191,10 +191,17 @@ TEST_F(DialogLayoutTest, ColumnRadioGroupTakesTheStretchedLabelColumn) {
         {"row 4 caption, narrowed", dialog.RowLabel(4), "9,114 331x13"},
         {"row 4 edit, moved left", move, "345,111 36x19"},
         {"row 4 unit", move->UnitLabel(), "386,113 30x15"},
-        // The group's rows end at 12 + 110 + 10 = 132 and its column 5 above that; the panel is
-        // as high as its top (8) and that column together.
+        // Row 4's caption ends at 127, below the group's column (122, below); the panel is as
+        // high as its top (8) and that together.
         {"panel", dialog.RowPanel, "8,8 422x135"},
     });
+    // The group's column takes the rows' running top from 137 to 137 + 5 x -20 % x 20 + 10 = 127
+    // and ends 5 above that. At 48 pixels per inch a caption is 6 high and row 4's ends at 120:
+    // the column sets the panel's height, 8 + 122. The controls keep their least height, 19.
+    ASSERT_TRUE(win::SetSimulatedPixelsPerInch(48));
+    TDActOpt& small = Build(29, m_context.get());
+    EXPECT_EQ((std::vector<int32_t>{small.RowPanel->Height(), small.RowControl(4)->Height()}),
+              (std::vector<int32_t>{130, 19}));
 }
 
 // Item 4: a radio group on its own line, its items in one row of columns, 25 pixels right of its
@@ -212,6 +219,8 @@ TEST_F(DialogLayoutTest, InlineRadioGroupTakesALineOfItsOwn) {
         // The row is 8 pixels taller than the others: 64 + 33 = 97 below, plus the panel's top.
         {"panel", dialog.RowPanel, "8,8 421x105"},
     });
+    ActionRows(4)[2].SetValue(1, 0);  // the first item chosen
+    EXPECT_EQ(dynamic_cast<vcl::TRadioGroup*>(Build(4, m_context.get()).RowControl(2))->ItemIndex(), 0);
 }
 
 // Item 8: frames around 6 rows (from row 7): 2 pixels above the running position, 6 x 25 + 8
@@ -235,6 +244,25 @@ TEST_F(DialogLayoutTest, FramesEncloseTheirRowsAndDependentRowsFollowTheirBoxes)
         EXPECT_EQ(dialog.RowControl(row)->Visible(), visible);
         EXPECT_EQ(dialog.RowLabel(row)->Visible(), visible);
     }
+    // The user names a row's control by its number only while it shows.
+    Queue(win::FormAction::Kind::Click, "#2");
+    Queue(win::FormAction::Kind::Click, "#20");
+    ShowModeless(dialog);
+    std::vector<std::string> reasons;
+    for (const win::FormActionFailure& failure : win::TakeFormActionFailures()) {
+        reasons.push_back(failure.reason);
+    }
+    EXPECT_EQ(reasons, (std::vector<std::string>{"no control #2 on this form", "no control #20 on this form"}));
+}
+
+// Item 50's file list: the user may widen the dialog, and the panel grows with it.
+TEST_F(DialogLayoutTest, ThePanelOfAFileListGrowsWithTheDialog) {
+    TDActOpt& dialog = Build(50, m_context.get());
+    const int32_t panel = dialog.RowPanel->Width();
+    Queue(win::FormAction::Kind::Resize, "",
+          std::to_string(dialog.Width() + 40) + " " + std::to_string(dialog.Height()));
+    ShowModeless(dialog);
+    EXPECT_EQ(dialog.RowPanel->Width(), panel + 40);
 }
 
 // Item 40: the inline table. Each column's header is as wide as its letters "o" (6 pixels
@@ -270,6 +298,12 @@ TEST_F(DialogLayoutTest, InlineTableHasOneColumnPerRow) {
     EXPECT_EQ(dialog.RowControl(12), nullptr);
     // The panel reaches the second line's top: 8 + (14 + 13) + 2 x 19.
     EXPECT_EQ(dialog.RowPanel->Height(), 73);
+    // Defaults read the measures before the selection (1) of each staff: one progress step a staff.
+    Select(1, 2, 2, 3);
+    dialog.DefaultBtnClick(&dialog);
+    EXPECT_EQ(win::TranscriptLines(),
+              (std::vector<std::string>{"host: progress begins over staves 1-2, measures 1-4: 2 steps",
+                                        "host: progress ends after 2 of 2 steps"}));
 }
 
 // Item 67: the two extra buttons go 5 pixels below Redo: the first right-aligned with the

@@ -111,6 +111,7 @@ protected:
 };
 
 TEST_F(OptionsFormTest, OpensOnceWithTheStoreAndTheLayout) {
+    TheModule.options.ExplorerHotkeyKey = 113;  // the store's F2 over the layout's TAB
     TOptionsForm* form = Open();
     ASSERT_NE(form, nullptr);
     testsupport::ExpectLines(
@@ -120,7 +121,7 @@ TEST_F(OptionsFormTest, OpensOnceWithTheStoreAndTheLayout) {
             "list. Use the hotkey specified below for quicker access.\"",
             "  group box GroupBox1 \"Hotkey for Explorer for Text Expressions\"",
             "  label Label3 \"key:\"",
-            "  combo box HotKey: \"TAB\"",
+            "  combo box HotKey: \"F2\"",
             "  check box _shift \"Shift\": unchecked",
             "  check box _Ctrl \"Ctrl\": unchecked",
             "  check box _Alt \"Alt\": unchecked",

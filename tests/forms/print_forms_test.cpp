@@ -145,13 +145,11 @@ TEST_F(PrintFormsTest, ChoosingASetLoadsEveryRuleItHoldsRow99Too) {
     m_copies->Show();
     m_copies->sgRules->SetCells(0, 50, "stale");
     ASSERT_EQ(m_copies->cbRules->UserSet("Parts"), "");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 1), "PART");
-    EXPECT_EQ(m_copies->sgRules->Cells(1, 1), "3");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 50), "");
-    EXPECT_EQ(m_copies->sgRules->Cells(0, 99), "END");
-    EXPECT_EQ(m_copies->sgRules->Cells(1, 99), "7");
-    EXPECT_EQ(m_copies->sgRules->RowCount(), 100);
-    EXPECT_EQ(m_copies->sgRules->FixedRows(), 1);
+    const auto* rules = m_copies->sgRules;
+    EXPECT_EQ((std::vector<std::string>{rules->Cells(0, 1), rules->Cells(1, 1), rules->Cells(0, 50),
+                                        rules->Cells(0, 99), rules->Cells(1, 99)}),
+              (std::vector<std::string>{"PART", "3", "", "END", "7"}));
+    EXPECT_EQ((std::vector<int32_t>{rules->RowCount(), rules->FixedRows()}), (std::vector<int32_t>{100, 1}));
 }
 
 TEST_F(PrintFormsTest, DeleteRemovesEverySlotOfTheSetAndItsName) {
@@ -163,10 +161,8 @@ TEST_F(PrintFormsTest, DeleteRemovesEverySlotOfTheSetAndItsName) {
     ASSERT_EQ(m_copies->cbRules->Items().Count(), 3);
     m_copies->cbRules->SetText("Parts");
     m_copies->btDeleteClick(nullptr);
-    EXPECT_EQ(Stored("Rule#1"), "(none)");
-    EXPECT_EQ(Stored("Rule#49"), "(none)");
-    EXPECT_EQ(Stored("Rule#5"), "Partsbook:C,3");
-    EXPECT_EQ(Stored("Rule#50"), "Parts:D,4");
+    EXPECT_EQ((std::vector<std::string>{Stored("Rule#1"), Stored("Rule#49"), Stored("Rule#5"), Stored("Rule#50")}),
+              (std::vector<std::string>{"(none)", "(none)", "Partsbook:C,3", "Parts:D,4"}));
     EXPECT_EQ(m_copies->cbRules->Items().Count(), 1);  // "Partsbook"
     EXPECT_EQ(m_copies->cbRules->Text(), "");
 }
@@ -267,19 +263,23 @@ TEST_F(PrintFormsTest, APathWithoutTheDrivesColonGetsIt) {
 // The user drags the forms' frames: neither gets smaller than its least size.
 TEST_F(PrintFormsTest, ThePrintFormsKeepTheirLeastSize) {
     std::unique_ptr<TPrintMultipleFiles> print(vcl::Create<TPrintMultipleFiles>(nullptr));
+    Store("PrintMultipleFiles", "P100,100S100,100");  // saved below the least size
+    win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Print, "", ""});
     win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Resize, "", "100 100"});
     win::QueueFormAction("TPrintMultipleFiles", {win::FormAction::Kind::Resize, "", "520 600"});
     print->Show();
     EXPECT_EQ(print->Width(), 520);
     EXPECT_EQ(print->Height(), 600);
-    // Shown, the buttons stand 4 pixels above the client's bottom, the panel ends 4 above them,
-    // and the panel and the explanation take the client's width less 19.
+    // Shown at the least size (191 x 400: a client of 183 x 373 within the frame), the buttons
+    // stand 4 pixels above the client's bottom, the panel ends 4 above them, and the panel and the
+    // explanation take the client's width less 19; then the client is widened to "Defaults"'
+    // right edge + 25.
     EXPECT_EQ((std::vector<vcl::TRect>{print->OkButton->BoundsRect(), print->pnFiles->BoundsRect(),
                                        print->lbExplanation->BoundsRect()}),
-              (std::vector<vcl::TRect>{vcl::Bounds(8, 423, 75, 25), vcl::Bounds(8, 72, 381, 347),
-                                       vcl::Bounds(8, 8, 381, 57)}))
-        << "laid out when shown, in its client area of 400 x 452";
+              (std::vector<vcl::TRect>{vcl::Bounds(8, 344, 75, 25), vcl::Bounds(8, 72, 164, 268),
+                                       vcl::Bounds(8, 8, 164, 57)}));
     const auto& lines = win::TranscriptLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  layout of TPrintMultipleFiles: client 191 x 373"), lines.end());
     // At least "Defaults"' right edge + 25 wide, and 400 high.
     const int32_t leastWidth = print->Defaults->Left() + print->Defaults->Width() + 25;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "    the form keeps " + std::to_string(leastWidth) + " x 400"),

@@ -291,8 +291,8 @@ TEST_F(VxFormTest, ExtraTextsKeepTheirDotsAndOldStatesStillRead) {
     EXPECT_EQ(reread->NameEdit->Text(), "Old");
 
     // A text that held a dot was cut into more extras than the form has: they are given in
-    // order, and the ones beyond the form's are passed over.
-    EXPECT_TRUE(orvex::VxForm_ApplyState(*reread, "C9.Ta.Tb.Tc.P100,80S400,300:3:Cut", true, true, true));
+    // order, and the ones beyond the form's are passed over (so is a number beyond its one).
+    EXPECT_TRUE(orvex::VxForm_ApplyState(*reread, "C9.C10.Ta.Tb.Tc.P100,80S400,300:3:Cut", true, true, true));
     EXPECT_EQ(reread->texts, (std::array<std::string, 2>{"a", "b"}));
     EXPECT_EQ(reread->number, 9);
     EXPECT_EQ(reread->NameEdit->Text(), "Cut");

@@ -92,12 +92,10 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
     EXPECT_EQ(lumvar::DialogBox(), 1);
     EXPECT_EQ(lumvar::ControlPanelResult(), 1);
     EXPECT_EQ(Told(), (std::vector<std::string>{"1=12", "2=0", "3=1", "4=1", "5=0", "6=0"}));
-    EXPECT_EQ(lumvar::UserLanguage(), 12);
-    EXPECT_EQ(lumvar::ULWhenNeeded(), 0);
-    EXPECT_EQ(lumvar::Allow2ndMonitor(), 1);
-    EXPECT_EQ(lumvar::TransparencyFlag(), 0);
-    EXPECT_EQ(lumvar::ReturnFocusToFinale(), 1);
-    EXPECT_EQ(lumvar::NonFocusCollapse(), 0);
+    EXPECT_EQ(
+        (std::vector<int32_t>{lumvar::UserLanguage(), lumvar::ULWhenNeeded(), lumvar::Allow2ndMonitor(),
+                              lumvar::TransparencyFlag(), lumvar::ReturnFocusToFinale(), lumvar::NonFocusCollapse()}),
+        (std::vector<int32_t>{12, 0, 1, 0, 1, 0}));
     Set("108", "English [American]");  // the first
     Set("102", "0");
     Set("104", "0");
@@ -106,6 +104,16 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
     lumvar::DialogBox();
     EXPECT_EQ(std::vector<std::string>(Told().begin() + 6, Told().end()),
               (std::vector<std::string>{"1=0", "3=0", "4=0", "6=1"}));
+}
+
+// A host that cannot say what a control holds: OK reads every box as unchecked and no language.
+TEST_F(ControlPanelTest, AHostThatReadsNoControlsReadsThemAsOff) {
+    lumvar::HostImports imports = lumvar::Imports();
+    imports.GetControlValue = nullptr;
+    lumvar::UseHostImports(imports);
+    Click("OK");
+    EXPECT_EQ(lumvar::DialogBox(), 1);
+    EXPECT_EQ(Told(), (std::vector<std::string>{"2=0", "5=0"}));
 }
 
 TEST_F(ControlPanelTest, CancelChangesNothing) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 #include "platform/host/page_layout.h"
 #include "platform/host/score_text.h"
 #include "platform/hostapi/bytes.h"
+#include "service/host_imports.h"
 #include "service/layout_services.h"
 #include "service/lumvar.h"
 #include "service/module_state.h"
@@ -69,15 +71,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
                          testsupport::NameBy(&CountCase::tag, "kind", &CountCase::kind, "records",
                                              &CountCase::records));
 
+// Records 1 and 1 + the kind's stride count as 1 + stride: the count steps over the gap.
+TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
+    StartLumvar();
+    NewDocument();
+    for (const auto& [tag, kind, stride] : std::vector<std::tuple<const char*, int16_t, int16_t>>{
+             {"SOMS", 1, 10}, {"SOSS", 3, 4}, {"SOPS", 4, 2}, {"SODT", 5, 10}, {"otDO", 6, 10}, {"O\x04IX", 7, 10}}) {
+        for (const int16_t key : {int16_t{1}, static_cast<int16_t>(1 + stride)}) {
+            SaveOther(tag, key, 0, Bytes(kind == 5 ? 14 : 12, 0));
+        }
+        EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;
+    }
+}
+
 TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
     StartLumvar();
     NewDocument();
     EXPECT_EQ(lumvar::CountItems(2), 0);
-    for (int16_t i = 0; i < 7; ++i) {
+    for (int16_t i = 0; i < 8; ++i) {
         ListEntry(0, i, static_cast<int16_t>(i + 1), -200 * i);
     }
-    EXPECT_EQ(lumvar::CountItems(2), 7);
-    ListEntry(0, 9, 10, -1800);  // steps of 3 reach over the gap at 7 and 8
+    EXPECT_EQ(lumvar::CountItems(2), 8);  // steps of 3 to entry 6, then one to 7
+    ListEntry(0, 9, 10, -1800);           // steps of 3 reach over the gap at 8
     EXPECT_EQ(lumvar::CountItems(2), 10);
     for (const int16_t kind : std::initializer_list<int16_t>{0, 8, -1, 100}) {
         EXPECT_EQ(lumvar::CountItems(kind), -1) << "kind " << kind;
@@ -125,6 +140,13 @@ TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
     int16_t value = 0;
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, &value, nullptr), 2);
+    Page(2, 0);  // not laid out, and a host without the layout update leaves it so
+    lumvar::HostImports imports = lumvar::Imports();
+    imports.UpdateLayout = nullptr;
+    lumvar::UseHostImports(imports);
+    EXPECT_EQ((std::vector<int16_t>{lumvar::SystemRangeOnPage(2, &value, &value),
+                                    lumvar::SystemRangeOnPage(1, &value, &value)}),
+              (std::vector<int16_t>{12, 12}));
 }
 
 // ---- Staff lists ----
@@ -175,15 +197,11 @@ TEST_F(StaffListTest, CountsTheStavesThatAreNotLeftOut) {
 }
 
 TEST_F(StaffListTest, StepsThroughTheListInItsOrder) {
-    EXPECT_EQ(lumvar::NextInstrument(1, 0), 2);
-    EXPECT_EQ(lumvar::NextInstrument(3, 0), 4);
-    EXPECT_EQ(lumvar::NextInstrument(4, 0), 0);
-    EXPECT_EQ(lumvar::NextInstrument(4, 2), 1);
-    EXPECT_EQ(lumvar::NextInstrument(7, 0), -1);
-    EXPECT_EQ(lumvar::PrevInstrument(1, 0), 0);
-    EXPECT_EQ(lumvar::PrevInstrument(4, 0), 3);
-    EXPECT_EQ(lumvar::PrevInstrument(1, 2), 4);
-    EXPECT_EQ(lumvar::PrevInstrument(7, 2), -1);
+    EXPECT_EQ((std::vector<int16_t>{
+                  lumvar::NextInstrument(1, 0), lumvar::NextInstrument(3, 0), lumvar::NextInstrument(4, 0),
+                  lumvar::NextInstrument(4, 2), lumvar::NextInstrument(7, 0), lumvar::PrevInstrument(1, 0),
+                  lumvar::PrevInstrument(4, 0), lumvar::PrevInstrument(1, 2), lumvar::PrevInstrument(7, 2)}),
+              (std::vector<int16_t>{2, 4, 0, 1, -1, 0, 3, 4, -1}));
 }
 
 TEST_F(StaffListTest, RangesWalkFromTheFirstStaff) {
@@ -305,7 +323,8 @@ TEST_F(LayoutServicesTest, Host2001SavesTheShortFormAsTheLongOne) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(*saved, System24(0x0002));
     EXPECT_EQ(Word("SOIu", 0, 8), -40);
-    record = System20(0x4000);  // its own list 2 has no entry 0: nothing is saved
+    EXPECT_EQ(FindOther("SOIu", 0, -1), nullptr);  // the entry is written back in its place only
+    record = System20(0x4000);                     // its own list 2 has no entry 0: nothing is saved
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(2, record.data(), 20, 0x05000005), 0);
     EXPECT_EQ(FindOther("O\x02SS", 2, 0), nullptr);
     lumvar::Module().legacyStaffSystem = 1;  // a host that keeps the short form takes it as it is
@@ -426,6 +445,13 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     EXPECT_EQ((std::array<int32_t, 3>{I32(info, LayoutInfo::kHeight), I32(info, LayoutInfo::kWord0),
                                       I16(info, LayoutInfo::kFlagBit1)}),
               (std::array<int32_t, 3>{347, 40, 1}));
+    // With the page's flag bit 1: ([56] + [76] - [72] - [64] x ([6] - [10]) / 100) x scaling / 100,
+    // (2400 + 130 - 110 - 90 x -10 / 100) x 90 / 100.
+    hostapi::WriteI16(page.data(), 10, 2);
+    SaveOther("SOPS", 1, 0, page);
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
+    EXPECT_EQ(I32(info, LayoutInfo::kPageHeight), 2186);
 }
 
 // The host's own page (made and laid out from a score text) and the layout record agree on the
@@ -454,14 +480,17 @@ TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}, {16, 100}, {18, 0x4000}}));
     auto info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
-    EXPECT_EQ(I16(info, LayoutInfo::kListKey), 1);
-    EXPECT_EQ(I16(info, LayoutInfo::kOwnList), 1);
-    EXPECT_EQ(I16(info, LayoutInfo::kCountedStaves), 0);
-    for (const size_t offset : {LayoutInfo::kHeight, LayoutInfo::kStaffSpan, LayoutInfo::kPageHeight}) {
-        EXPECT_EQ(I32(info, offset), 0) << "offset " << offset;
-    }
-    EXPECT_EQ(I16(info, LayoutInfo::kFirstStaffIndex), 0);
-    EXPECT_EQ(I16(info, LayoutInfo::kLastStaffIndex), 0);
+    EXPECT_EQ((std::vector<int32_t>{I16(info, LayoutInfo::kListKey), I16(info, LayoutInfo::kOwnList),
+                                    I16(info, LayoutInfo::kCountedStaves), I32(info, LayoutInfo::kHeight),
+                                    I32(info, LayoutInfo::kStaffSpan), I32(info, LayoutInfo::kPageHeight),
+                                    I16(info, LayoutInfo::kFirstStaffIndex), I16(info, LayoutInfo::kLastStaffIndex)}),
+              (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 0}));
+    // A counted staff above the system's top: the span runs from 0 (where the largest starts) to it.
+    Staff(6);
+    ListEntry(1, 1, 6, 40);
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    EXPECT_EQ(I32(info, LayoutInfo::kStaffSpan), 40);
 }
 
 TEST_F(LayoutInfoTest, Errors) {
@@ -541,6 +570,11 @@ TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
     EXPECT_EQ(lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), 5);  // no page 1
     EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // no system 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
+    SaveOther("SOSS", 1, 0, Words(20, {}));
+    lumvar::HostImports imports = lumvar::Imports();
+    imports.SaveRecord = nullptr;
+    lumvar::UseHostImports(imports);
+    EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // a host that saves no record
 }
 
 TEST_F(LayoutServicesTest, Host2001ChangesTheTopOfTheLongForm) {

@@ -237,6 +237,12 @@ TEST_F(ListNamesTest, OneAndTwoStaves) {
     EXPECT_EQ(SetName(0, 30, 3), "#3. [Harp]");
     ListEntry(-34, 1, 1, -200);
     EXPECT_EQ(SetName(0x10, 30, 3), "#3. [Harp, Flute]");
+    ListEntry(-34, 2, 2, -400);  // three: halves of two and one
+    EXPECT_EQ(SetName(0x10, 30, 3), "#3. [Harp, Flute, Oboe]");
+    NamedStaff(22, "");  // set 4: a staff without a name, which 0x40 names by its number
+    ListEntry(-33, 0, 22, 0);
+    EXPECT_EQ((std::vector<std::string>{SetName(0, 30, 4), SetName(0x40, 30, 4)}),
+              (std::vector<std::string>{"#4. []", "#4. [Staff #22]"}));
 }
 
 TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {

@@ -38,8 +38,10 @@ TEST_F(RecordForwardsTest, OtherRecords) {
     int16_t number = -1;
     int16_t incident = 0;
     ASSERT_EQ(lumvar::CreateOther(tag, &number, &incident, record.data(), 4), 1);
-    EXPECT_EQ(number, 8);  // a new key after the highest
-    EXPECT_EQ(incident, 0);
+    EXPECT_EQ(std::make_pair(number, incident), (std::pair<int16_t, int16_t>{8, 0}));  // a new key after the highest
+    incident = -1;
+    ASSERT_EQ(lumvar::CreateOther(tag, &number, &incident, record.data(), 4), 1);
+    EXPECT_EQ(std::make_pair(number, incident), (std::pair<int16_t, int16_t>{8, 1}));  // after 8's highest incident
     ASSERT_EQ(lumvar::DeleteOther(tag, 7, 2), 1);
     EXPECT_EQ(Find(RecordKey::Other(tag, 7, 2)), nullptr);
     EXPECT_EQ(lumvar::CreateOther(tag, nullptr, &incident, record.data(), 4), 0);

@@ -121,21 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
     // One repeated character: "aa" is 26 x 1 + 1.
     ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aa", 27},
     // Outside the shown range: read as a plain number.
-    ParseCase{{.first = 1, .end = 11, .offset = 0, .flags = 0x80}, "15", 15}),
+    ParseCase{{.first = 1, .end = 11, .offset = 0, .flags = 0x80}, "15", 15},
+    // A number beyond 20 bits is none, not -1 (which this region shows, as measure 4).
+    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}),
     testsupport::NameBy(&ParseCase::text, "measure", &ParseCase::measure, testsupport::kCaseIndex));
 // clang-format on
 
 // Numbers read from a text or computed with a region's base never wrap into another measure:
 // a value beyond 16 bits matches nothing.
 TEST_F(TextServicesTest, NumbersBeyondSixteenBitsMatchNoMeasure) {
-    EXPECT_EQ(lumvar::StringToMeasure("#99999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("99999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("#32767"), 32767);
-    EXPECT_EQ((std::vector<int16_t>{lumvar::StringToMeasure("#-32768"), lumvar::StringToMeasure("#-32769"),
-                                    lumvar::StringToMeasure("#32768"), lumvar::StringToMeasure("#+12")}),
-              (std::vector<int16_t>{-32768, 0, 0, 12}));
-    EXPECT_EQ(lumvar::StringToMeasure("99999999999999999999"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("70000:1"), 0);
+    const std::vector<std::pair<const char*, int16_t>> texts = {
+        {"#99999", 0}, {"99999", 0}, {"#32767", 32767},           {"#-32768", -32768}, {"#-32769", 0},
+        {"#32768", 0}, {"#+12", 12}, {"99999999999999999999", 0}, {"70000:1", 0}};
+    for (const auto& [text, measure] : texts) {
+        EXPECT_EQ(lumvar::StringToMeasure(text), measure) << text;
+    }
     // A decimal region without the correction: 65541 would wrap to 5.
     Region(1, {.first = 1, .end = 21, .offset = 0, .flags = 0x80});
     EXPECT_EQ(lumvar::StringToMeasure("65541"), 0);

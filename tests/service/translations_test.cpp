@@ -146,32 +146,22 @@ TEST_F(TranslationsTest, TheUsersLanguage) {
     EXPECT_STREQ(lumvar::TranslateID(2, 1, 10000, nullptr, 0, win::kNoWindow, 0), "Annulla");
 }
 
-TEST_F(TranslationsTest, ByRow) {
-    int16_t err = -1;
-    EXPECT_STREQ(lumvar::TranslateID(0, 1, 4, &err, 0, win::kNoWindow, 1), "Français");
-    EXPECT_EQ(err, 0);
-    EXPECT_STREQ(lumvar::TranslateID(3, 1, 2, &err, 0, win::kNoWindow, 1), "Übernehmen");  // row 3 is "Apply"
-    EXPECT_STREQ(lumvar::TranslateID(108, 1, 0, &err, 0, win::kNoWindow, 1), "");
-    EXPECT_EQ(err, 17);
-    EXPECT_STREQ(lumvar::TranslateID(-1, 1, 0, &err, 0, win::kNoWindow, 1), "");
-    EXPECT_EQ(err, 17);
-}
-
-TEST_F(TranslationsTest, IdErrors) {
-    int16_t err = -1;
-    EXPECT_STREQ(lumvar::TranslateID(1, 1, 13, &err, 0, win::kNoWindow, 0), "");
-    EXPECT_EQ(err, 3);
-    EXPECT_STREQ(lumvar::TranslateID(1, 1, -1, &err, 0, win::kNoWindow, 0), "");
-    EXPECT_EQ(err, 3);
-    EXPECT_STREQ(lumvar::TranslateID(999, 1, 0, &err, 0, win::kNoWindow, 0), "");
-    EXPECT_EQ(err, 17);
-    EXPECT_STREQ(lumvar::TranslateID(104, 1, 0, &err, 3, win::kNoWindow, 0), "");
-    EXPECT_EQ(err, 17);
-    EXPECT_STREQ(lumvar::TranslateID(-1, 1, 0, &err, 0, win::kNoWindow, 0), "");  // separators are no identifier
-    EXPECT_EQ(err, 17);
-    // A separator row has no text in any language.
-    EXPECT_STREQ(lumvar::TranslateID(68, 1, 0, &err, 0, win::kNoWindow, 1), "");
-    EXPECT_EQ(err, 19);
+// An identifier (by row: a row; row 3 is "Apply") in a language, with its error: 3 an unknown
+// language, 17 no such identifier (separators are none) or row, 19 no text (a separator row has
+// none in any language, the widest, column 0, neither).
+TEST_F(TranslationsTest, IdsAndRowsWithTheirErrors) {
+    // {id, language, alternative, by row, text, error}
+    // clang-format off
+    const std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t, const char*, int16_t>> cases = {
+        {0, 4, 0, 1, "Français", 0}, {3, 2, 0, 1, "Übernehmen", 0}, {108, 0, 0, 1, "", 17}, {-1, 0, 0, 1, "", 17},
+        {1, 13, 0, 0, "", 3}, {1, -1, 0, 0, "", 3}, {999, 0, 0, 0, "", 17}, {104, 0, 3, 0, "", 17},
+        {-1, 0, 0, 0, "", 17}, {68, 20000, 0, 1, "", 19}};
+    // clang-format on
+    for (const auto& [id, language, alternative, byRow, text, error] : cases) {
+        int16_t err = -1;
+        EXPECT_STREQ(lumvar::TranslateID(id, 1, language, &err, alternative, win::kNoWindow, byRow), text) << id;
+        EXPECT_EQ(err, error) << id << " in " << language;
+    }
     EXPECT_STREQ(lumvar::TranslateID(1, 1, 0, nullptr, 0, win::kNoWindow, 0), "OK");
 }
 
@@ -312,8 +302,8 @@ TEST_F(TranslationsTest, EveryEnglishOptionCaptionReadsAsWritten) {
 
 TEST_F(TranslationsTest, AResultHoldsAtMost999Characters) {
     // The result buffer has 1000 bytes with the terminating zero.
-    const std::string text(1000, 'x');
-    EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
+    const std::string text = "y" + std::string(999, 'x');  // the end is cut
+    EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 0, nullptr, win::kNoWindow), "y" + std::string(998, 'x'));
     EXPECT_EQ(lumvar::TranslateString(text.c_str() + 1, 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
 }
 
@@ -462,6 +452,7 @@ TEST_F(ShortcutsTest, GivesEachListedControlAFreeLetter) {
 TEST_F(ShortcutsTest, ClearsTheListedControlsFirst) {
     const int32_t ids[] = {2, 4};
     ASSERT_EQ(lumvar::ResolveShortcuts(m_dialog, ids, 2, 1, 0), 0);
+    EXPECT_EQ(Caption(1), "&OK");  // not listed: it keeps its letter
     EXPECT_EQ(Caption(2), "&Cancel");
     EXPECT_EQ(Caption(4), "C&lose");
 }

@@ -84,7 +84,7 @@ TEST_F(WindowServicesTest, DialogPositions) {
                           Case{-1, 10, {100, 50, 400, 250}}, Case{10, -1, {100, 50, 400, 250}},
                           Case{1025, 10, {100, 50, 400, 250}},
                           Case{10, 769, {100, 50, 400, 250}}, Case{1024, 768, {1024, 768, 1324, 968}},
-                          Case{20, 30, {20, 30, 320, 230}}}) {
+                          Case{20, 30, {20, 30, 320, 230}}, Case{0, 0, {0, 0, 300, 200}}}) {
         // clang-format on
         int16_t cx = c.x;
         int16_t cy = c.y;
@@ -128,8 +128,9 @@ std::map<int32_t, int32_t>& ControlValues() {
     static std::map<int32_t, int32_t> values;
     return values;
 }
-int32_t FakeGetValue(win::Hwnd, int32_t control, int32_t, hostapi::InterfaceVersion) {
-    return ControlValues()[control];
+/// Kind 1 is a check box's state; the fake knows no other.
+int32_t FakeGetValue(win::Hwnd, int32_t control, int32_t kind, hostapi::InterfaceVersion) {
+    return kind == 1 ? ControlValues()[control] : -1;
 }
 int16_t FakeSetValue(win::Hwnd, int32_t control, int32_t value, hostapi::InterfaceVersion) {
     ControlValues()[control] = value;
@@ -391,17 +392,18 @@ TEST_F(HooksTest, NothingIsToldWithoutClientsOrAfterTermination) {
 
 TEST_F(HooksTest, HostCommandsTakenFromTheQueue) {
     const win::Hwnd host = m_host->MainWindow();
-    for (const uint32_t id : {11703u, 11728u, 11706u}) {
+    for (const uint32_t id : {11703u, 11728u, 11706u, 11701u, 11702u, 11704u, 11705u}) {
         win::PostMessage(host, win::WM_COMMAND, id);
     }
     win::PostMessage(m_document, win::WM_COMMAND, 11701);  // not the host window
     win::SendMessage(host, win::WM_COMMAND, 11702);        // sent, never in the queue
     EXPECT_TRUE(Told().empty());
     win::PumpMessages();
-    EXPECT_EQ(Told(), (std::vector<std::string>{"51=3", "51=6"}));
+    const std::vector<std::string> told = {"51=3", "51=6", "51=1", "51=2", "51=4", "51=5"};
+    EXPECT_EQ(Told(), told);
     // A key taken from the queue is no command.
     lumvar::WatchTakenMessage(host, win::WM_KEYDOWN, 11701);
-    EXPECT_EQ(Told(), (std::vector<std::string>{"51=3", "51=6"}));
+    EXPECT_EQ(Told(), told);
 }
 
 }  // namespace
