@@ -149,12 +149,14 @@ TEST(ExplosionNInfo, AColumnARunLeavesEmptyReadsAsLayerOnesFirstEntryLowestNote)
 }
 
 TEST(ExplosionNInfo, MoreThan199EventPositionsAreRefused) {
-    Cell cell;
-    for (int32_t i = 0; i < 205; ++i) {
-        cell.Add(0, i * 16, 16, {});
+    for (const int32_t count : {199, 200}) {
+        Cell cell;
+        for (int32_t i = 0; i < count; ++i) {
+            cell.Add(0, i * 16, 16, {});
+        }
+        auto info = std::make_unique<orvex::NInfo>();
+        EXPECT_EQ(Fill(*info, cell.Layers()), count == 199) << count << " event positions";
     }
-    auto info = std::make_unique<orvex::NInfo>();
-    EXPECT_FALSE(Fill(*info, cell.Layers()));
 }
 
 TEST(ExplosionNInfo, EventPositionQueries) {
