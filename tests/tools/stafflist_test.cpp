@@ -187,6 +187,7 @@ TEST_F(StaffListKernelTest, ResetFrom2001OffsetsTheScoreListByTheTopStaffOffset)
         kernel.LoadSystem(true);
         kernel.ResetPositions();
         kernel.LoadSystem(false);
+        EXPECT_TRUE(kernel.ValidFlag);  // system 1 keeps the measure range read before
         EXPECT_EQ(kernel.VisibleFlags, (std::vector<bool>{true, true, true, true}));
         const int32_t offset = year == 2001 ? -60 : 0;
         EXPECT_EQ(kernel.Positions, (std::vector<int32_t>{offset, offset - 200, offset - 400, offset - 600}));
