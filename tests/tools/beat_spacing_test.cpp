@@ -366,6 +366,23 @@ TEST_F(LayoutBeatChartTest, ExpectedDensitiesLeaveOutTheWidthsAboveTheAverageTha
               (std::vector<int32_t>{50 * 1000 / 1024, 60 * 1000 / 1024, 55 * 1000 / 1024}));
 }
 
+TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLongerOne) {
+    // 2/4: a quarter 40 wide, a 32nd 12, two 64ths 10 each and a dotted eighth 120: 39, 93, 156, 156
+    // and 156 per thousand EDU. The 64ths, no denser than the dotted eighth after them, take the
+    // density of the element before them that is not shorter than a 32nd: the 32nd's.
+    Open(
+        "staff \"A\"\nmeasures 1 time 2/4 width 236\n"
+        "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n");
+    std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
+    ASSERT_TRUE(LoadBeatChart(*context, 1));
+    RecomputeBeatPositions(*context);
+    ASSERT_TRUE(ComputeBeatDensities(*context));
+    const std::vector<int32_t>& densities = BeatCharts(*context).lists[0];  // D, per thousand EDU
+    ASSERT_GE(densities.size(), 6U);
+    EXPECT_EQ(std::vector<int32_t>(densities.begin() + 1, densities.begin() + 6),
+              (std::vector<int32_t>{39, 93, 93, 93, 156}));
+}
+
 TEST_F(LayoutBeatChartTest, ReducingMinimumPositionsShrinksEachWidestMinimumWidth) {
     // Minimum widths 50, 50, 20 and 60 (the header's minimum end at 200): two elements share the
     // width 50, above the stepping of 40, so each of them gives up 10 and every minimum after

@@ -125,6 +125,25 @@ TEST_F(NewSpacingTest, PlainValuesOnlyLetsTheNextGapTakeInAnOddOne) {
     EXPECT_EQ(ScoreStaves(), (std::vector<int16_t>{1}));
 }
 
+// Under a staff set (view key 1) a run without the complementary rhythm goes ahead; one that adds
+// the staff for it is refused: that takes scroll view with all staves.
+TEST_F(NewSpacingTest, UnderAStaffSetOnlyTheRunThatAddsAStaffIsRefused) {
+    for (const std::string complementary : {"0", "1"}) {
+        SCOPED_TRACE(complementary);
+        StartHost("staff \"Flute\"\nmeasures 1 time 4/4\nnotes 1 1 c5/8 c5/8 c5/2.\n");
+        Select(1, 1, 1, 1);
+        hostapi::SelectionRecord selection = *m_host->Selection();
+        selection.setViewKey(1);
+        m_host->SetSelection(selection);
+        RunTool(kNewSpacing, {{"Row4", complementary}});
+        const bool refused = std::ranges::count(
+            Messages(), "This plug-in can be used in scroll view only, and only with staff set: All Staves");
+        EXPECT_EQ(refused, complementary == "1");
+        EXPECT_EQ(ScoreStaves().size(), 1u);
+        FinishWaitingRun();
+    }
+}
+
 // "sing" on d4 is held over e4, a melisma: d4 counts as without lyrics for the host's spacing
 // and gets its lyrics flag back in the second pass; "Ah" goes on with "sing" and keeps its flag.
 TEST_F(NewSpacingTest, AMelismaEntryLosesItsLyricsFlagUntilTheSecondPass) {

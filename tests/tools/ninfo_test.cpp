@@ -132,13 +132,31 @@ TEST(ExplosionNInfo, ASwappedRunWiderThanAnItemRepeatsItsLastSlotThere) {
     EXPECT_EQ(info->items[1].slots[2].layer, 0);
 }
 
-TEST(ExplosionNInfo, MoreThan199EventPositionsAreRefused) {
+// At the grace note (1024) layer 2's whole note is not taken, so its column there holds zero
+// bytes: the first entry of layer 1 and its note 0, the chord's C4. Layer 2 averages (10 + 0 +
+// 10) / 3 = 6 against layer 1's top notes 8, 8, 8: it stays behind. Read as the E5 of that
+// chord (8), layer 2 would average 9 and move in front.
+TEST(ExplosionNInfo, AColumnARunLeavesEmptyReadsAsLayerOnesFirstEntryLowestNote) {
     Cell cell;
-    for (int32_t i = 0; i < 205; ++i) {
-        cell.Add(0, i * 16, 16, {});
-    }
+    cell.Add(0, 0, 1024, {0, 8}).Add(0, 1024, 0, {8}, hostapi::kEntryGrace).Add(0, 1024, 3072, {8});
+    cell.Add(1, 0, 4096, {10});
     auto info = std::make_unique<orvex::NInfo>();
-    EXPECT_FALSE(Fill(*info, cell.Layers()));
+    ASSERT_TRUE(Fill(*info, cell.Layers(), "3,4", true, false));
+    ASSERT_EQ(info->itemCount, 3);
+    EXPECT_EQ(info->items[1].usedSlots, 1);
+    EXPECT_EQ(info->items[0].slots[0].layer, 0);
+    EXPECT_EQ(info->items[0].slots[2].layer, 1);
+}
+
+TEST(ExplosionNInfo, MoreThan199EventPositionsAreRefused) {
+    for (const int32_t count : {199, 200}) {
+        Cell cell;
+        for (int32_t i = 0; i < count; ++i) {
+            cell.Add(0, i * 16, 16, {});
+        }
+        auto info = std::make_unique<orvex::NInfo>();
+        EXPECT_EQ(Fill(*info, cell.Layers()), count == 199) << count << " event positions";
+    }
 }
 
 TEST(ExplosionNInfo, EventPositionQueries) {

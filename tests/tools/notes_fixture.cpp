@@ -71,7 +71,8 @@ std::vector<OrdinaryCase> OrdinaryCases(const std::string& file, const std::stri
 // (numbers as hostsim takes them); "set CAPTION VALUE" sets an option of the dialog (the caption
 // in quotes when it holds blanks), "click CONTROL" clicks one (the "More..." page: SubMask1,
 // OKBtn); "run CODE" runs a command through its dialog with Go (and on through the later steps
-// of one that takes several), "shift CODE" with Shift held on its stored options, "invoke CODE"
+// of one that takes several), "shift CODE" with Shift held on its stored options (the result
+// gets the host call's answer, "answer: N", after the messages), "invoke CODE"
 // one that has no dialog (or that opens the form named by "form CLASS", which takes the "set"
 // and "click" before it), "again" runs the dialog left open once more (its OK), "key CODE" one
 // launched by a key; "results" adds the lines of the dialog's result list to the result, "output
@@ -84,6 +85,7 @@ TEST_P(OrdinaryMusicTest, ChangesWhatTheMusicAsks) {
     std::string score = FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests/tools/ordinary.score");
     std::vector<win::FormAction> actions;
     std::string form = "TDActOpt";
+    std::vector<std::string> answers;  // what the host calls of "shift" steps answered
     for (const std::string& step : c.steps) {
         if (step.starts_with("score ")) {
             score += step.substr(6) + "\n";
@@ -129,11 +131,14 @@ TEST_P(OrdinaryMusicTest, ChangesWhatTheMusicAsks) {
                 if (verb == "key") {
                     orvex::LaunchCommandByKey(code);  // the host's next call runs it
                 }
-                verb == "run"     ? RunTool(code)
-                : verb == "shift" ? RunWithShift(code)
-                : verb == "again" ? static_cast<int16_t>(ClickOkInOpenDialog())
-                : verb == "key"   ? Invoke(0)
-                                  : Invoke(static_cast<int16_t>(orvex::FindCommandIndex(code)));
+                const int16_t answer = verb == "run"     ? RunTool(code)
+                                       : verb == "shift" ? RunWithShift(code)
+                                       : verb == "again" ? static_cast<int16_t>(ClickOkInOpenDialog())
+                                       : verb == "key"   ? Invoke(0)
+                                                         : Invoke(static_cast<int16_t>(orvex::FindCommandIndex(code)));
+                if (verb == "shift") {
+                    answers.push_back("answer: " + std::to_string(answer));
+                }
                 FinishWaitingRun();
             });
             actions.clear();
@@ -143,6 +148,7 @@ TEST_P(OrdinaryMusicTest, ChangesWhatTheMusicAsks) {
     for (const std::string& text : Messages()) {
         result.push_back("message: " + text);
     }
+    result.insert(result.end(), answers.begin(), answers.end());
     for (const std::string& text : std::ranges::count(c.steps, "results") != 0 ? ResultLines() : Lines{}) {
         result.push_back("result: " + text);
     }

@@ -177,16 +177,22 @@ TEST_F(StaffListKernelTest, From2001TheFirstStaffPositionGoesIntoTheSystemRecord
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
 }
 
+// A host of 2000 keeps no top staff offset in the system's list: its reset takes the score's.
 TEST_F(StaffListKernelTest, ResetFrom2001OffsetsTheScoreListByTheTopStaffOffset) {
-    Open(kQuartet, 2001);
-    SetTopStaffOffset(1, -60);
-    TSLMKernel kernel;
-    kernel.LoadSystem(true);
-    kernel.ResetPositions();
-    kernel.LoadSystem(false);
-    EXPECT_EQ(kernel.VisibleFlags, (std::vector<bool>{true, true, true, true}));
-    EXPECT_EQ(kernel.Positions, (std::vector<int32_t>{-60, -260, -460, -660}));
-    EXPECT_TRUE(kernel.ResetFlag);
+    for (const int32_t year : {2000, 2001}) {
+        SCOPED_TRACE(year);
+        Open(kQuartet, year);
+        SetTopStaffOffset(1, -60);
+        TSLMKernel kernel;
+        kernel.LoadSystem(true);
+        kernel.ResetPositions();
+        kernel.LoadSystem(false);
+        EXPECT_TRUE(kernel.ValidFlag);  // system 1 keeps the measure range read before
+        EXPECT_EQ(kernel.VisibleFlags, (std::vector<bool>{true, true, true, true}));
+        const int32_t offset = year == 2001 ? -60 : 0;
+        EXPECT_EQ(kernel.Positions, (std::vector<int32_t>{offset, offset - 200, offset - 400, offset - 600}));
+        EXPECT_TRUE(kernel.ResetFlag);
+    }
 }
 
 TEST_F(StaffListKernelTest, AResetSystemKeepsOnlyTheScoresGroups) {
