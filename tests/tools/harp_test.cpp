@@ -121,14 +121,14 @@ TEST_F(HarpTest, WithRespellingAnESharpBecomesTheNaturalF) {
     EXPECT_TRUE(Changes(2).empty());
 }
 
-// "From measure" 2 and "to the end" over a selection of measure 1: the display counts the
-// measures the walk covers.
+// "From measure" 2 over a selection of measures 1-3: the display counts the measures the walk
+// covers, not measure 4, where it looks on for the pedals the diagram still lacks.
 TEST_F(HarpTest, TheProgressCountsTheMeasuresTheWalkCovers) {
     StartHost("font 0 \"Times\"\nstaff \"Harp\"\nmeasures 4\nnotes 1 2 c4/1\nnotes 1 3 d4/1\nnotes 1 4 e4/1\n");
-    Select(1, 1, 1, 1);
-    RunTool(kHarp, {{"Row5", "2"}, {"Row6", "1"}});
-    EXPECT_TRUE(TranscriptHas("host: progress begins over staff 1, measures 2-4: 3 steps"));
-    EXPECT_TRUE(TranscriptHas("host: progress ends after 3 of 3 steps"));
+    Select(1, 1, 1, 3);
+    RunTool(kHarp, {{"Row5", "2"}, {"Row6", "0"}});
+    EXPECT_TRUE(TranscriptHas("host: progress begins over staff 1, measures 2-3: 2 steps"));
+    EXPECT_TRUE(TranscriptHas("host: progress ends after 2 of 2 steps"));
 }
 
 TEST_F(HarpTest, ADoubleSharpEndsTheRun) {

@@ -12,16 +12,6 @@ namespace {
 
 constexpr int32_t kNewSpacing = orvex::ToolCode(orvex::ToolItem::NewSpacing);
 
-using Words = std::vector<int16_t>;
-
-Words FirstWords(const std::vector<uint8_t>& record, size_t n) {
-    Words words;
-    for (size_t i = 0; i < n && 2 * i + 1 < record.size(); ++i) {
-        words.push_back(hostapi::ReadI16(record.data(), 2 * i));
-    }
-    return words;
-}
-
 class NewSpacingTest : public testsupport::NotesTest {
 protected:
     /// (position, actual duration) of every entry of a cell.
@@ -59,7 +49,9 @@ TEST_F(NewSpacingTest, SqueezesTheOverlongEntryAndRemovesItsTupletInTheSecondPas
     RunWithShift(kNewSpacing);
     const hostapi::EntryNumber squeezed = View(Cell(1, 1)[1]).number();
     EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
-    EXPECT_EQ(FirstWords(EntryRecord("E\x03TP", squeezed), 4), (Words{2, 2048, 1, 2048}));
+    const std::vector<uint8_t> tuplet = EntryRecord("E\x03TP", squeezed);
+    EXPECT_EQ((std::vector{Word(tuplet, 0), Word(tuplet, 1), Word(tuplet, 2), Word(tuplet, 3)}),
+              (std::vector<int16_t>{2, 2048, 1, 2048}));
     EXPECT_TRUE(View(Cell(1, 1)[1]).has(hostapi::kEntryTuplet));
     EXPECT_FALSE(View(Cell(1, 1)[0]).has(hostapi::kEntryTuplet));
     EXPECT_EQ(Times(1, 2), (std::vector<std::pair<int32_t, int32_t>>{{0, 4096}}));
@@ -112,13 +104,19 @@ TEST_F(NewSpacingTest, WritesTheComplementaryRhythmOnTheAddedStaff) {
 }
 
 // With "Ignore tuplets for complementary rhythms?" a gap of 600 is no note value: the next gap
-// takes it in, so that the staff has no hole.
+// takes it in, so that the staff has no hole. A measure of 8 whole notes (32768 EDU) with one
+// quarter gets no note: its one gap does not fit a duration; one of 32767 EDU gets a note as long.
 TEST_F(NewSpacingTest, PlainValuesOnlyLetsTheNextGapTakeInAnOddOne) {
-    StartHost("staff \"Flute\"\nmeasures 1 time 4/4\nnotes 1 1 c5/8 c5/8 c5/2.\n");
+    StartHost(
+        "staff \"Flute\"\nmeasures 1 time 4/4\nmeasures 1 time 8/1\nmeasures 1\nnotes 1 1 c5/8 c5/8 c5/2.\n"
+        "notes 1 2 c5/4\nnotes 1 3 c5/4\nrecord SOMS other 3 0 hex 24 F000 0000 0700 4912 0000 0000 0000 0000 0000 "
+        "0000 0000 0000\n");
     EditEntry(1, 1, 1, [](hostapi::EntryView entry) { entry.setPosition(600); });
-    Select(1, 1, 1, 1);
+    Select(1, 1, 1, 3);
     RunTool(kNewSpacing, {{"Row4", "1"}});
     EXPECT_EQ(Times(2, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 1024}, {1024, 3072}}));
+    EXPECT_TRUE(Times(2, 2).empty());
+    EXPECT_EQ(Times(2, 3), (std::vector<std::pair<int32_t, int32_t>>{{0, 32767}}));
 
     ASSERT_TRUE(FinishWaitingRun());  // the second pass ends the run and takes the staff out
     EXPECT_TRUE(Messages().back().starts_with("The New Spacing process has successfully terminated."));

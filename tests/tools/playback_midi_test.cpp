@@ -101,6 +101,8 @@ TEST_F(PlaybackMidiTest, TrillStepKeepsTheParityThatEndsOnTheMainNote) {
     EXPECT_EQ(TrillStep(1024, 102, 12, true), 85);
     EXPECT_EQ(TrillStep(1024, 102, 12, false), 83);
     EXPECT_EQ(TrillStep(0, 0, 1000, false), 1) << "the step never drops to 0";
+    EXPECT_EQ(TrillStep(1024, 0, 0, false), 1024) << "a speed below 1 counts as 1";
+    EXPECT_EQ(TrillStep(1024, 0, 1000, true), 1) << "a speed above 512 gives steps of one EDU";
 }
 
 }  // namespace
