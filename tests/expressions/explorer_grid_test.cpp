@@ -203,17 +203,31 @@ TEST_F(ExplorerGridTest, SizeColumnTakesNumbersWithinAByte) {
     EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
-TEST_F(ExplorerGridTest, ValueTypedOverAColumnRangeGoesIntoEveryRow) {
+// A size typed or a font chosen from the list (which the release on the range's last cell opens).
+TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
     Show(kExplorerScore, false);
     const int32_t col = ColumnOf(kKindSize);
     Editor().DragCells(col, 1, col, 3);
     m_form->Grid->PressKey(win::VK_F2);
     Type("14");
+    EXPECT_EQ(m_form->State().ChangedCount, 3);
+    Editor().DragCells(ColumnOf(kKindFont), 1, ColumnOf(kKindFont), 3);
+    m_form->Grid->Canvas().ClearLog();
+    EXPECT_EQ(m_form->FontBox->UserSet("Times New Roman"), "");
+    std::string drawn;
+    for (const std::string& line : m_form->Grid->Canvas().Log()) {
+        drawn += line + "\n";
+    }
     for (int32_t position = 0; position < 3; ++position) {
         EXPECT_EQ(Record(position).FontSize(), 14) << position;
+        EXPECT_EQ(Record(position).FontNumber(), 3) << position;
         EXPECT_EQ(Record(position).Modified, 1) << position;
+        // Each row's expression is drawn again in its new font (14 points, a quarter in: 3 pixels).
+        const vcl::TRect text = m_form->Grid->CellRect(1, position + 1);
+        const std::string font = position == 0 ? "Times New Roman 14 bold" : "Times New Roman 14";
+        EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
+            << drawn;
     }
-    EXPECT_EQ(m_form->State().ChangedCount, 3);
 }
 
 TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {

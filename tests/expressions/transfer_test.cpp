@@ -47,8 +47,8 @@ staff "Oboe"
 measures 4 time 3/4
 system 1 2
 system 3 4
-expression 1 "p" font 0
-expression 2 "dolce" font 1
+expression 1 "dolce" font 1
+expression 2 "p" font 0
 expression 3 "dolce" font 0
 measureexpression 1 1 staff 1
 )";
@@ -194,10 +194,10 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
     m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
-    // "dolce" in a text font is number 2 of the target; "ff" has no match there.
+    // "dolce" in a text font is number 1 of the target; "ff" has no match there.
     const host::Bytes* metatool = Other("ot&d", 4);
     ASSERT_NE(metatool, nullptr);
-    EXPECT_EQ(*metatool, (host::Bytes{2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(*metatool, (host::Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Other("ot&d", 3), nullptr);
 }
 
@@ -222,7 +222,7 @@ TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
     m_context->Options[orvex::TRANSFER_CLEAR_DESTINATION].value = 1;
     EXPECT_EQ(Run(), 1);
     // "ff" at beat 2 of measure 2 lands in measure 1 as the target's new expression 4; the
-    // target's own "p" of measure 1 is cleared.
+    // target's own "dolce" of measure 1 is cleared.
     const host::Bytes* placed = Other("otDY", 1, 0);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(Word(placed, 0), 4);
