@@ -46,20 +46,26 @@ TEST_F(ExplorerFormTest, TextualAndMusicalAreNeverBothOff) {
 TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     TTextExprForm& form = Show(kExplorerScore, true);
     EXPECT_EQ(form.State().ShownCount, 3);
-    form.xSearchText->SetText("XYZ");  // nothing found: the first cell is the empty slot
-    EXPECT_FALSE(form.DrawCell().Setup(1, 1, false, true));
-    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(0, 3));
+    // The empty slot follows what was found: first when nothing is, second after expression 1.
+    for (const auto& [search, shown] : {std::pair{"XYZ", 0}, {"DOL", 1}}) {
+        form.xSearchText->SetText(search);
+        EXPECT_FALSE(form.DrawCell().Setup(1, shown + 1, false, true));
+        EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(shown, 3));
+    }
     form.xSearchText->SetText("PIZ");
     EXPECT_TRUE(form.xSearch->Checked());
     EXPECT_EQ(form.State().ShownCount, 1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 1);
-    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true));  // past the empty slot: no cell
+    // Past the empty slot, also at positions past the table's end: no cell.
+    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true) || form.DrawCell().Setup(1, 4, false, true));
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
     // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
     form.Grid->SetHeight(180);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, true, true));
     EXPECT_EQ(form.State().ShownCount, 2);
+    ASSERT_TRUE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 3);
     form.xAll->Click();
     std::string cells;
     for (int32_t n = 1; n <= 6; ++n) {
@@ -88,6 +94,7 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     m_form->xUsage->SetItemIndex(0);  // used ones
     m_form->UpdateBtn->Click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"dolce", "pizz."}));
+    EXPECT_TRUE(m_form->DrawCell().Setup(1, 0, false, true));  // the header row stays
     // Each row as high as its expression's size: 12 points are 16 pixels, 10 points 13; and 4.
     EXPECT_EQ(std::make_pair(m_form->Grid->RowHeights(1), m_form->Grid->RowHeights(2)), std::make_pair(20, 17));
     EXPECT_EQ(m_form->State().ChangedCount, 0);

@@ -75,6 +75,9 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 2);
     EXPECT_EQ(form.Grid->ColCount(), 12);
+    // Typing into the slot, in the last row, opens a column for the next slot.
+    ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
+    EXPECT_EQ(form.Grid->ColCount(), 13);
 }
 
 TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
@@ -349,7 +352,7 @@ TEST_F(ExplorerGridTest, KindsWithoutParametersShowAndWriteNone) {
 }
 
 TEST_F(ExplorerGridTest, NewExpressionTypedIntoTheEmptySlotIsWrittenOnOk) {
-    Show(kExplorerScore, false);
+    Show(std::string(kExplorerScore) + "font 0 \"Courier New\"\n", false);
     m_form->NewBtnClick(m_form.get());
     EXPECT_EQ(m_form->Grid->Row(), 4);
     m_form->Grid->PressKey(win::VK_F2);
@@ -357,16 +360,16 @@ TEST_F(ExplorerGridTest, NewExpressionTypedIntoTheEmptySlotIsWrittenOnOk) {
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 4);
     EXPECT_EQ(m_form->Grid->RowCount(), 6);
     EXPECT_EQ(Record(3).FontWord(), (11 << 8) | 3);  // no size chosen yet: Times New Roman 11
-    // The size last chosen for a text font and the font chosen for new ones go to the next new
-    // expression.
+    // The size last chosen for a text font and the font chosen for new ones (font 0 as well) go to
+    // the next new expression.
     Editor().ClickCell(ColumnOf(kKindSize), 1);
     m_form->Grid->PressKey(win::VK_F2);
     Type("14");
-    m_form->SetExtraString(1, "Arial");
+    m_form->SetExtraString(1, "Courier New");
     m_form->NewBtnClick(m_form.get());
     m_form->Grid->PressKey(win::VK_F2);
     Type("solo");
-    EXPECT_EQ(Record(4).FontWord(), (14 << 8) | 2);
+    EXPECT_EQ(Record(4).FontWord(), (14 << 8) | 0);
     Close(true);
     EXPECT_EQ(StoredText(4), "tutti");
     EXPECT_EQ(StoredText(5), "solo");
