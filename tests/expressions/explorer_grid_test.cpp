@@ -134,7 +134,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
 TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     // Six columns are 83 pixels wide; "molto espressivo" in Arial 8 needs 4 + 87.
     Show("font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n", true);
-    ASSERT_EQ(m_form->xColCount->Items().Count(), 13);  // "1 column" to "12 columns", "adjust width"
+    // "1 column" to "12 columns", "adjust width", all 13 lines shown when the list drops down.
+    ASSERT_EQ(std::make_pair(m_form->xColCount->Items().Count(), m_form->xColCount->DropDownCount()),
+              std::make_pair(13, 13));
     m_form->xColCount->SetText(m_form->xColCount->Items()[5]);
     const vcl::TRect cell = m_form->Grid->CellRect(1, 1);
     EXPECT_EQ(TextsDrawn(1, 1), (std::vector<std::string>{
