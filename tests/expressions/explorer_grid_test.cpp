@@ -274,6 +274,7 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_FALSE(m_form->FontBox->Visible());
     Editor().ClickCell(col, 1);
     ASSERT_TRUE(m_form->FontBox->Visible());
+    EXPECT_TRUE(m_form->FontBox->Focused());
     EXPECT_EQ(m_form->FontBox->Text(), "Arial");
     EXPECT_NE(m_form->FontBox->Items().IndexOf("Times New Roman"), -1);
     EXPECT_EQ(m_form->FontBox->UserSet("Times New Roman"), "");
