@@ -270,11 +270,12 @@ TEST_F(ExplorerFormTest, SizeStepAndNewFontAreRemembered) {
     form.xLarger->Click();
     form.xLarger->Click();
     form.SetExtraString(1, "Times New Roman");
+    form.SetExtraInt(2, 14);  // the size last chosen for a text font
     EXPECT_EQ(form.Grid->RowHeights(1), 12 * 36 / 10);
     Close(true);
     Make();
-    EXPECT_EQ(m_form->State().SizeStep, 12);
-    EXPECT_EQ(m_form->State().NewFontName, "Times New Roman");
+    EXPECT_EQ(std::make_tuple(m_form->State().SizeStep, m_form->State().NewFontName, m_form->State().NewFontSize),
+              std::make_tuple(12, std::string("Times New Roman"), 14));
 }
 
 TEST_F(ExplorerFormTest, ReopeningChangesNothingItRemembers) {

@@ -208,9 +208,10 @@ TEST_F(ExplorerGridTest, SizeColumnTakesNumbersWithinAByte) {
     EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
-// A size typed or a font chosen from the list (which the release on the range's last cell opens).
+// A size typed or a font chosen from the list (which the release on the range's last cell opens),
+// here the document's font of the highest number a font can have.
 TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
-    Show(kExplorerScore, false);
+    Show(std::string(kExplorerScore) + "font 255 \"Wingdings\"\n", false);
     const int32_t col = ColumnOf(kKindSize);
     Editor().DragCells(col, 1, col, 3);
     m_form->Grid->PressKey(win::VK_F2);
@@ -218,18 +219,18 @@ TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
     EXPECT_EQ(m_form->State().ChangedCount, 3);
     Editor().DragCells(ColumnOf(kKindFont), 1, ColumnOf(kKindFont), 3);
     m_form->Grid->Canvas().ClearLog();
-    EXPECT_EQ(m_form->FontBox->UserSet("Times New Roman"), "");
+    EXPECT_EQ(m_form->FontBox->UserSet("Wingdings"), "");
     std::string drawn;
     for (const std::string& line : m_form->Grid->Canvas().Log()) {
         drawn += line + "\n";
     }
     for (int32_t position = 0; position < 3; ++position) {
         EXPECT_EQ(Record(position).FontSize(), 14) << position;
-        EXPECT_EQ(Record(position).FontNumber(), 3) << position;
+        EXPECT_EQ(Record(position).FontNumber(), 255) << position;
         EXPECT_EQ(Record(position).Modified, 1) << position;
         // Each row's expression is drawn again in its new font (14 points, a quarter in: 3 pixels).
         const vcl::TRect text = m_form->Grid->CellRect(1, position + 1);
-        const std::string font = position == 0 ? "Times New Roman 14 bold" : "Times New Roman 14";
+        const std::string font = position == 0 ? "Wingdings 14 bold" : "Wingdings 14";
         EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
             << drawn;
     }
@@ -253,6 +254,9 @@ TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {
     for (int32_t position = 0; position < 3; ++position) {
         EXPECT_EQ(Record(position).Style(), 0) << position;
     }
+    // A click in the range toggles the row clicked alone.
+    Editor().ClickCell(col, 2);
+    EXPECT_EQ(std::make_tuple(Record(0).Style(), Record(1).Style(), Record(2).Style()), std::make_tuple(0, 1, 0));
 }
 
 TEST_F(ExplorerGridTest, EscapeInTheEditorRestoresTheText) {
@@ -328,6 +332,9 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
         Type(c.typed);
         EXPECT_EQ(static_cast<int16_t>(Record(0).Word4()), c.word4);
         EXPECT_EQ(Record(0).Word6(), c.word6);
+        // Read back from the record, the cell shows the value kept.
+        ASSERT_TRUE(m_form->DrawCell().Setup(col, 1, false, true));
+        EXPECT_EQ(m_form->DrawCell().CellText(), std::to_string(c.flags == 1 && c.param == 0 ? c.word6 : c.word4));
     }
 }
 
