@@ -272,10 +272,13 @@ TEST_F(ExplorerFormTest, SizeStepAndNewFontAreRemembered) {
     form.SetExtraString(1, "Times New Roman");
     form.SetExtraInt(2, 14);  // the size last chosen for a text font
     EXPECT_EQ(form.Grid->RowHeights(1), 12 * 36 / 10);
+    for (int32_t click = 0; click < 12; ++click) {
+        form.xSmaller->Click();  // down to the smallest step, 1
+    }
     Close(true);
     Make();
     EXPECT_EQ(std::make_tuple(m_form->State().SizeStep, m_form->State().NewFontName, m_form->State().NewFontSize),
-              std::make_tuple(12, std::string("Times New Roman"), 14));
+              std::make_tuple(1, std::string("Times New Roman"), 14));
 }
 
 TEST_F(ExplorerFormTest, ReopeningChangesNothingItRemembers) {

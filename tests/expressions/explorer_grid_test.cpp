@@ -80,6 +80,18 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     EXPECT_EQ(form.Grid->ColCount(), 13);
 }
 
+// The remembered scroll position lies past the rows of a document with fewer expressions: the
+// explorer opens at its first expression.
+TEST_F(ExplorerGridTest, AScrollPastTheRowsOpensAtTheTop) {
+    Show(Expressions(10), false);
+    m_form->Grid->FocusCell(2, 6);
+    m_form->Grid->SetTopRow(5);
+    Close(true);
+    Show(Expressions(3), false);  // 5 rows: the header, 3 expressions and the empty slot
+    EXPECT_EQ(std::make_tuple(m_form->Grid->TopRow(), m_form->Grid->Col(), m_form->Grid->Row()),
+              std::make_tuple(1, 1, 1));
+}
+
 TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     TTextExprForm& form = Show("staff \"Flute\"\nmeasures 1\n", false);
     EXPECT_EQ(form.Grid->RowCount(), 2);
