@@ -97,6 +97,9 @@ TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     EXPECT_EQ(form.Grid->RowCount(), 2);
     form.xTwoDim->SetChecked(true);
     EXPECT_EQ(form.Grid->ColCount(), 2);
+    // A click past the last row and column takes the last cell.
+    Editor().ClickCell(99, 99);
+    EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(1, form.Grid->RowCount() - 1));
 }
 
 TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
