@@ -35,6 +35,7 @@ lock 2 3
 beatchart 2 4096:200:180:0 0:20:100:30 2048:100:200:30
 expression 1 "ff" font 0 metatool 3
 expression 2 "dolce" font 1 metatool 4
+expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
 measureexpression 2 1 at 1024 staff 1
@@ -194,11 +195,11 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
     m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
-    // "dolce" in a text font is number 1 of the target; "ff" has no match there.
+    // "dolce" in a text font is number 1 of the target; "ff" and the empty text have no match there.
     const host::Bytes* metatool = Other("ot&d", 4);
     ASSERT_NE(metatool, nullptr);
     EXPECT_EQ(*metatool, (host::Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Other("ot&d", 3), nullptr);
+    EXPECT_TRUE(Other("ot&d", 3) == nullptr && Other("ot&d", 5) == nullptr);
 }
 
 TEST_F(TransferTest, PageTextsPassTheWordFilter) {
