@@ -35,12 +35,13 @@ protected:
 TEST_F(ExplorerFormTest, TextualAndMusicalAreNeverBothOff) {
     // A fourth expression in Maestro, a music font.
     TTextExprForm& form = Show(std::string(kExplorerScore) + "font 4 \"Maestro\"\nexpression 4 \"p\" font 4\n", true);
+    form.SelectItem(3);  // the focus stays where it is
     form.xMusical->SetChecked(false);
     EXPECT_TRUE(form.xTextual->Checked());
-    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.Grid->Row()), std::make_pair(3, 3));
     form.xTextual->SetChecked(false);
     EXPECT_TRUE(form.xMusical->Checked());
-    EXPECT_EQ(form.State().ShownCount, 1);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.Grid->Row()), std::make_pair(1, 3));
 }
 
 TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
