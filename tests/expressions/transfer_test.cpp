@@ -313,5 +313,6 @@ TEST(TransferFilterWordsTest, CutsTrimsAndUpperCases) {
 }
 
 ORDINARY_MUSIC_CASES(Transfer, "tests/expressions/ordinary.cases", "transfer");
+ORDINARY_MUSIC_CASES(NoteAttached, "tests/expressions/ordinary.cases", "expressions command");
 
 }  // namespace
