@@ -307,6 +307,7 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_EQ(Record(0).FontNumber(), 3);
     m_form->FontBox->PressKey(win::VK_RETURN);
     EXPECT_FALSE(m_form->FontBox->Visible());
+    EXPECT_TRUE(m_form->Grid->Focused());  // the grid takes the focus back
     EXPECT_EQ(Record(0).FontNumber(), 4);
     EXPECT_EQ(m_form->State().NewFontName, "Courier New");
     std::vector<std::string> more = fonts;
