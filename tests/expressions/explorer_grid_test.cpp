@@ -449,6 +449,7 @@ TEST_F(ExplorerGridTest, DuplicateCopiesTheFocusedExpressionWithoutItsKey) {
     EXPECT_EQ(copy.Style(), 1);
     EXPECT_EQ(copy.MetatoolKey, 0);
     EXPECT_EQ(copy.Modified, 1);
+    EXPECT_EQ(m_form->State().ChangedCount, 1);
     EXPECT_EQ(Record(0).MetatoolKey, 'A');
     Close(true);
     EXPECT_EQ(StoredText(4), "dolce");
