@@ -183,12 +183,10 @@ TEST_F(ExplorerGridTest, TypedMetatoolKeyIsUpperCaseAndTakenFromItsHolder) {
     ASSERT_TRUE(Editor().EditorMode());
     Editor().Editor().PressKey(win::VK_RETURN);
     EXPECT_FALSE(Editor().EditorMode());
-    EXPECT_EQ(Record(1).MetatoolKey, 'B');
-    EXPECT_EQ(Record(1).ExtraFlags, 1);
-    EXPECT_EQ(Record(2).MetatoolKey, 0);
-    EXPECT_EQ(Record(0).MetatoolKey, 'A');
-    EXPECT_EQ(Record(1).Modified, 1);
-    EXPECT_EQ(m_form->State().ChangedCount, 1);
+    // The key, its extra flag, the old holder without it, "dolce" keeping 'A', one change.
+    EXPECT_EQ(std::make_tuple(Record(1).MetatoolKey, Record(1).ExtraFlags, Record(2).MetatoolKey, Record(0).MetatoolKey,
+                              Record(1).Modified, m_form->State().ChangedCount),
+              std::make_tuple('B', 1, 0, 'A', 1, 1));
 }
 
 // Letters, digits (48-90) and the number pad (96-111) switch editing on over a cell that takes
@@ -297,9 +295,8 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_EQ(m_form->FontBox->Text(), "Arial");
     EXPECT_NE(m_form->FontBox->Items().IndexOf("Times New Roman"), -1);
     EXPECT_EQ(m_form->FontBox->UserSet("Times New Roman"), "");
-    EXPECT_EQ(Record(0).FontNumber(), 3);
-    EXPECT_EQ(Record(0).FontSize(), 12);
-    EXPECT_EQ(m_form->State().NewFontName, "Times New Roman");
+    EXPECT_EQ(std::make_tuple(Record(0).FontNumber(), Record(0).FontSize(), m_form->State().NewFontName),
+              std::make_tuple(3, 12, "Times New Roman"));
     // A name typed into the list counts with Enter only; a new one joins the list.
     const std::vector<std::string> fonts = m_form->FontBox->Items().Items();
     m_form->FontBox->SetText("Courier New");
@@ -443,13 +440,9 @@ TEST_F(ExplorerGridTest, DuplicateCopiesTheFocusedExpressionWithoutItsKey) {
     m_form->DuplicateBtnClick(m_form.get());
     ASSERT_EQ(TextExpressionTable().ExpressionCount(), 4);
     const TTxtExprRec& copy = Record(3);
-    EXPECT_EQ(copy.Number, 4);
-    EXPECT_EQ(copy.MovedTo, 4);
-    EXPECT_EQ(copy.Text, "dolce");
-    EXPECT_EQ(copy.Style(), 1);
-    EXPECT_EQ(copy.MetatoolKey, 0);
-    EXPECT_EQ(copy.Modified, 1);
-    EXPECT_EQ(m_form->State().ChangedCount, 1);
+    EXPECT_EQ(std::make_tuple(copy.Number, copy.MovedTo, copy.Text, copy.Style(), copy.MetatoolKey, copy.Modified,
+                              m_form->State().ChangedCount),
+              std::make_tuple(4, 4, "dolce", 1, 0, 1, 1));
     EXPECT_EQ(Record(0).MetatoolKey, 'A');
     Close(true);
     EXPECT_EQ(StoredText(4), "dolce");
