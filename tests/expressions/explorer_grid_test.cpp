@@ -247,6 +247,11 @@ TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
         EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
             << drawn;
     }
+    // A new expression takes the text font and the size chosen last.
+    m_form->NewBtnClick(m_form.get());
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tutti");
+    EXPECT_EQ(Record(3).FontWord(), (14 << 8) | 255);
 }
 
 TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {
