@@ -162,21 +162,13 @@ TEST_P(ExplorerOkTest, OkWritesBackAndGivesTheKeyToTheSelectedExpression) {
     win::QueueFormAction("TTextExprForm", {win::FormAction::Kind::Click, "OkBtn", ""});
     const int32_t result = RunTextExpressionExplorer();
     const host::RecordKey key = host::RecordKey::Other(kTagMetatool, 'A', 0);
-    if (cell == "1,3") {
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(StoredWord(key, 0), 3);
-        EXPECT_EQ(StoredWord(key, 2), 1);
-        EXPECT_EQ(Record(2).MetatoolKey, 'A');
-        EXPECT_EQ(Record(0).MetatoolKey, 0);
-        // "arco" gave up its key 'B': the old shortcut no longer inserts it.
-        EXPECT_EQ(Stored(host::RecordKey::Other(kTagMetatool, 'B', 0)), nullptr);
-    } else {
-        // The empty slot: nothing to give the key to, nothing written.
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(StoredWord(key, 0), 1);
-        EXPECT_EQ(Record(0).MetatoolKey, 'A');
-        EXPECT_EQ(StoredWord(host::RecordKey::Other(kTagMetatool, 'B', 0), 0), 3);
-    }
+    // "arco" takes 'A' (expression 3, kind 1) and gives up its 'B': the old shortcut no longer
+    // inserts it. The empty slot has nothing to give the key to: nothing is written.
+    const host::Bytes* b = Stored(host::RecordKey::Other(kTagMetatool, 'B', 0));
+    EXPECT_EQ(
+        std::make_tuple(result, StoredWord(key, 0), StoredWord(key, 2), Record(0).MetatoolKey, Record(2).MetatoolKey,
+                        b == nullptr ? 0 : StoredWord(host::RecordKey::Other(kTagMetatool, 'B', 0), 0)),
+        cell == "1,3" ? std::make_tuple(1, 3, 1, 0, int{'A'}, 0) : std::make_tuple(0, 1, 1, int{'A'}, int{'B'}, 3));
     EXPECT_EQ(Record(2).Number, 3);
     EXPECT_EQ(StoredText(3), "arco");
 }
