@@ -70,6 +70,10 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     // Item 11 is the empty slot: no record until something is typed there.
     EXPECT_FALSE(form.DrawCell().Setup(3, 3, false, true));
     EXPECT_EQ(form.DrawCell().Index, 10);
+    // 144 pixels below the header hold three rows of 36 and their lines (37 each), not four.
+    form.Grid->SetHeight(24 + 144);
+    form.Relayout(0);
+    EXPECT_EQ(form.Grid->RowCount(), 4);
     // A grid too low for one item a column keeps a row for one: ten items and the slot.
     form.Grid->SetHeight(40);
     form.Relayout(0);
@@ -354,6 +358,16 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
         ASSERT_TRUE(m_form->DrawCell().Setup(col, 1, false, true));
         EXPECT_EQ(m_form->DrawCell().CellText(), std::to_string(c.flags == 1 && c.param == 0 ? c.word6 : c.word4));
     }
+    // Typed over a range, the tempo's second value (word 4) goes only where the kind has one: key
+    // velocity keeps its word 4.
+    Show(
+        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"a tempo\" font 2 flags 1\n"
+        "expression 2 \"f\" font 2 flags 2 word4 100\n",
+        false);
+    Editor().DragCells(ColumnOf(kKindFirstParam + 1), 2, ColumnOf(kKindFirstParam + 1), 1);
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("500");
+    EXPECT_EQ(std::make_tuple(Record(0).Word4(), Record(1).Word4()), std::make_tuple(500, 100));
 }
 
 // Only the kinds 1-8 and the MIDI status kinds 0xB0-0xEF have playback parameters: for any other
