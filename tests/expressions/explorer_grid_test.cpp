@@ -99,6 +99,12 @@ TEST_F(ExplorerGridTest, AScrollPastTheRowsOpensAtTheTop) {
 TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     TTextExprForm& form = Show("staff \"Flute\"\nmeasures 1\n", false);
     EXPECT_EQ(form.Grid->RowCount(), 2);
+    // Escape takes the table's only expression, typed into the slot, away again.
+    form.NewBtnClick(&form);
+    form.Grid->PressKey(win::VK_F2);
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(TextExpressionTable().ExpressionCount(), 0);
     form.xTwoDim->SetChecked(true);
     EXPECT_EQ(form.Grid->ColCount(), 2);
     // A click past the last row and column takes the last cell.
