@@ -374,6 +374,8 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
     m_form->Grid->PressKey(win::VK_F2);
     Type("500");
     EXPECT_EQ(std::make_tuple(Record(0).Word4(), Record(1).Word4()), std::make_tuple(500, 100));
+    const std::vector<std::string> kind = TextsDrawn(ColumnOf(kKindPlayback), 1);
+    EXPECT_TRUE(kind.size() == 1 && kind[0].find("\"Tempo\"") != std::string::npos);  // kind 1 is drawn by name
 }
 
 // Only the kinds 1-8 and the MIDI status kinds 0xB0-0xEF have playback parameters: for any other
