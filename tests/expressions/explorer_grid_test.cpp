@@ -141,8 +141,10 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
         EXPECT_EQ(TextsDrawn(col, 1), expected);
     }
     form.Grid->SetLeftCol(1);
-    // Row heights follow the expression's size: 12 points are 16 pixels, and 4 more.
-    EXPECT_EQ(form.Grid->RowHeights(1), 20);
+    // The text column takes a quarter of the grid; row heights follow the expression's size: 12
+    // points are 16 pixels, and 4 more.
+    EXPECT_EQ(std::make_pair(form.Grid->ColWidths(1), form.Grid->RowHeights(1)),
+              std::make_pair(form.Grid->Width() / 4, 20));
     // The expression in its own font, a quarter of its size in from the left; the metatool key
     // at 6 points in the top right corner ('A' is 5 pixels wide there).
     const vcl::TRect text = form.Grid->CellRect(1, 1);
