@@ -60,6 +60,15 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     EXPECT_EQ(form.DrawCell().Index, 1);
     // Past the empty slot, also at positions past the table's end: no cell.
     EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true) || form.DrawCell().Setup(1, 4, false, true));
+    // A second click opens the slot's editor; typed into and taken back with Escape, the slot is
+    // the slot again.
+    Editor().ClickCell(1, 2);
+    Editor().ClickCell(1, 2);
+    ASSERT_TRUE(Editor().EditorMode());
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(1, 3));
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
     // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
     form.Grid->SetHeight(180);
