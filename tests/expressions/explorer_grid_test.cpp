@@ -82,6 +82,10 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     // Typing into the slot, in the last row, opens a column for the next slot.
     ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
     EXPECT_EQ(form.Grid->ColCount(), 13);
+    // Back in one dimension the item in focus stays in focus: item 6 is row 6.
+    form.SelectItem(6);
+    form.xTwoDim->SetChecked(false);
+    EXPECT_EQ(form.Grid->Row(), 6);
 }
 
 // The remembered scroll position lies past the rows of a document with fewer expressions: the
