@@ -38,6 +38,7 @@ expression 2 "dolce" font 1 metatool 4
 expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
+pagetext 1000 "Copyright Halvoran"
 measureexpression 2 1 at 1024 staff 1
 )";
 
@@ -212,6 +213,7 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
+    EXPECT_EQ(Other("O\x02pT", 1000, 0), nullptr);  // pages 0 to 999 are read
 }
 
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
