@@ -39,6 +39,8 @@ expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
 pagetext 1000 "Copyright Halvoran"
+pagegraphic 1 "logo.bmp"
+pagegraphic 1000 "late.bmp"
 measureexpression 2 1 at 1024 staff 1
 )";
 
@@ -204,7 +206,7 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
 }
 
 TEST_F(TransferTest, PageTextsPassTheWordFilter) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS});
+    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     m_context->Options[orvex::TRANSFER_PAGE_TEXT_WORDS].text = " xyz , copyright";
     EXPECT_EQ(Run(), 1);
     ToTarget();
@@ -213,7 +215,8 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
-    EXPECT_EQ(Other("O\x02pT", 1000, 0), nullptr);  // pages 0 to 999 are read
+    EXPECT_EQ(Other("O\x02pT", 1000, 0), nullptr);                                           // pages 0 to 999 are read
+    EXPECT_TRUE(Other("O\x03pg", 1, 0) != nullptr && Other("O\x03pg", 1000, 0) == nullptr);  // and their graphics
 }
 
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
