@@ -24,10 +24,12 @@ staff "Flute"
 measures 12
 )";
 
-/// A title line, two timing lines (measure 1, measure 12 in 3/8 at 96) and a hit in measure 12.
+/// A title line, two timing lines (measure 1, measure 12 in 3/8 at 96) and a hit in measure 12. The
+/// title line ends in 0x1F: every character below 0x20 ends a line. Measure 1's beat unit 0 is read
+/// as a quarter.
 constexpr const char* kCue =
-    "Cue: 1M1,Project: Nightfall,03/04/99\r\n"
-    "-,1,,4|4,,120.00,01:00:00:00,0.00,,5-FLTR\r\n"
+    "Cue: 1M1,Project: Nightfall,03/04/99\x1F"
+    "-,1,,4|0,,120.00,01:00:00:00,0.00,,5-FLTR\r\n"
     "-,12,,3|8,,96,01:00:20:00,20.00,,Swell\r\n"
     "HIT,12,2,00:20.5,,Door slam,01:00:20:12\r\n";
 

@@ -35,31 +35,47 @@ protected:
 TEST_F(ExplorerFormTest, TextualAndMusicalAreNeverBothOff) {
     // A fourth expression in Maestro, a music font.
     TTextExprForm& form = Show(std::string(kExplorerScore) + "font 4 \"Maestro\"\nexpression 4 \"p\" font 4\n", true);
+    form.SelectItem(3);  // the focus stays where it is
     form.xMusical->SetChecked(false);
     EXPECT_TRUE(form.xTextual->Checked());
-    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.Grid->Row()), std::make_pair(3, 3));
     form.xTextual->SetChecked(false);
     EXPECT_TRUE(form.xMusical->Checked());
-    EXPECT_EQ(form.State().ShownCount, 1);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.Grid->Row()), std::make_pair(1, 3));
 }
 
 TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     TTextExprForm& form = Show(kExplorerScore, true);
     EXPECT_EQ(form.State().ShownCount, 3);
-    form.xSearchText->SetText("XYZ");  // nothing found: the first cell is the empty slot
-    EXPECT_FALSE(form.DrawCell().Setup(1, 1, false, true));
-    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(0, 3));
+    // The empty slot follows what was found: first when nothing is, second after expression 1.
+    for (const auto& [search, shown] : {std::pair{"XYZ", 0}, {"DOL", 1}}) {
+        form.xSearchText->SetText(search);
+        EXPECT_FALSE(form.DrawCell().Setup(1, shown + 1, false, true));
+        EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(shown, 3));
+    }
     form.xSearchText->SetText("PIZ");
     EXPECT_TRUE(form.xSearch->Checked());
     EXPECT_EQ(form.State().ShownCount, 1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 1);
-    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true));  // past the empty slot: no cell
+    // Past the empty slot, also at positions past the table's end: no cell.
+    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true) || form.DrawCell().Setup(1, 4, false, true));
+    // A second click opens the slot's editor; typed into and taken back with Escape, the slot is
+    // the slot again.
+    Editor().ClickCell(1, 2);
+    Editor().ClickCell(1, 2);
+    ASSERT_TRUE(Editor().EditorMode());
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(1, 3));
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
     // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
     form.Grid->SetHeight(180);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, true, true));
     EXPECT_EQ(form.State().ShownCount, 2);
+    ASSERT_TRUE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 3);
     form.xAll->Click();
     std::string cells;
     for (int32_t n = 1; n <= 6; ++n) {
@@ -88,6 +104,7 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     m_form->xUsage->SetItemIndex(0);  // used ones
     m_form->UpdateBtn->Click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"dolce", "pizz."}));
+    EXPECT_TRUE(m_form->DrawCell().Setup(1, 0, false, true));  // the header row stays
     // Each row as high as its expression's size: 12 points are 16 pixels, 10 points 13; and 4.
     EXPECT_EQ(std::make_pair(m_form->Grid->RowHeights(1), m_form->Grid->RowHeights(2)), std::make_pair(20, 17));
     EXPECT_EQ(m_form->State().ChangedCount, 0);
@@ -154,21 +171,13 @@ TEST_P(ExplorerOkTest, OkWritesBackAndGivesTheKeyToTheSelectedExpression) {
     win::QueueFormAction("TTextExprForm", {win::FormAction::Kind::Click, "OkBtn", ""});
     const int32_t result = RunTextExpressionExplorer();
     const host::RecordKey key = host::RecordKey::Other(kTagMetatool, 'A', 0);
-    if (cell == "1,3") {
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(StoredWord(key, 0), 3);
-        EXPECT_EQ(StoredWord(key, 2), 1);
-        EXPECT_EQ(Record(2).MetatoolKey, 'A');
-        EXPECT_EQ(Record(0).MetatoolKey, 0);
-        // "arco" gave up its key 'B': the old shortcut no longer inserts it.
-        EXPECT_EQ(Stored(host::RecordKey::Other(kTagMetatool, 'B', 0)), nullptr);
-    } else {
-        // The empty slot: nothing to give the key to, nothing written.
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(StoredWord(key, 0), 1);
-        EXPECT_EQ(Record(0).MetatoolKey, 'A');
-        EXPECT_EQ(StoredWord(host::RecordKey::Other(kTagMetatool, 'B', 0), 0), 3);
-    }
+    // "arco" takes 'A' (expression 3, kind 1) and gives up its 'B': the old shortcut no longer
+    // inserts it. The empty slot has nothing to give the key to: nothing is written.
+    const host::Bytes* b = Stored(host::RecordKey::Other(kTagMetatool, 'B', 0));
+    EXPECT_EQ(
+        std::make_tuple(result, StoredWord(key, 0), StoredWord(key, 2), Record(0).MetatoolKey, Record(2).MetatoolKey,
+                        b == nullptr ? 0 : StoredWord(host::RecordKey::Other(kTagMetatool, 'B', 0), 0)),
+        cell == "1,3" ? std::make_tuple(1, 3, 1, 0, int{'A'}, 0) : std::make_tuple(0, 1, 1, int{'A'}, int{'B'}, 3));
     EXPECT_EQ(Record(2).Number, 3);
     EXPECT_EQ(StoredText(3), "arco");
 }
@@ -263,11 +272,15 @@ TEST_F(ExplorerFormTest, SizeStepAndNewFontAreRemembered) {
     form.xLarger->Click();
     form.xLarger->Click();
     form.SetExtraString(1, "Times New Roman");
+    form.SetExtraInt(2, 14);  // the size last chosen for a text font
     EXPECT_EQ(form.Grid->RowHeights(1), 12 * 36 / 10);
+    for (int32_t click = 0; click < 12; ++click) {
+        form.xSmaller->Click();  // down to the smallest step, 1
+    }
     Close(true);
     Make();
-    EXPECT_EQ(m_form->State().SizeStep, 12);
-    EXPECT_EQ(m_form->State().NewFontName, "Times New Roman");
+    EXPECT_EQ(std::make_tuple(m_form->State().SizeStep, m_form->State().NewFontName, m_form->State().NewFontSize),
+              std::make_tuple(1, std::string("Times New Roman"), 14));
 }
 
 TEST_F(ExplorerFormTest, ReopeningChangesNothingItRemembers) {

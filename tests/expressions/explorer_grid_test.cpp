@@ -70,18 +70,50 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     // Item 11 is the empty slot: no record until something is typed there.
     EXPECT_FALSE(form.DrawCell().Setup(3, 3, false, true));
     EXPECT_EQ(form.DrawCell().Index, 10);
+    // 144 pixels below the header hold three rows of 36 and their lines (37 each), not four.
+    form.Grid->SetHeight(24 + 144);
+    form.Relayout(0);
+    EXPECT_EQ(form.Grid->RowCount(), 4);
     // A grid too low for one item a column keeps a row for one: ten items and the slot.
     form.Grid->SetHeight(40);
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 2);
     EXPECT_EQ(form.Grid->ColCount(), 12);
+    // Typing into the slot, in the last row, opens a column for the next slot.
+    ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
+    EXPECT_EQ(form.Grid->ColCount(), 13);
+    // Back in one dimension the item in focus stays in focus: item 6 is row 6.
+    form.SelectItem(6);
+    form.xTwoDim->SetChecked(false);
+    EXPECT_EQ(form.Grid->Row(), 6);
+}
+
+// The remembered scroll position lies past the rows of a document with fewer expressions: the
+// explorer opens at its first expression.
+TEST_F(ExplorerGridTest, AScrollPastTheRowsOpensAtTheTop) {
+    Show(Expressions(10), false);
+    m_form->Grid->FocusCell(2, 6);
+    m_form->Grid->SetTopRow(5);
+    Close(true);
+    Show(Expressions(3), false);  // 5 rows: the header, 3 expressions and the empty slot
+    EXPECT_EQ(std::make_tuple(m_form->Grid->TopRow(), m_form->Grid->Col(), m_form->Grid->Row()),
+              std::make_tuple(1, 1, 1));
 }
 
 TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     TTextExprForm& form = Show("staff \"Flute\"\nmeasures 1\n", false);
     EXPECT_EQ(form.Grid->RowCount(), 2);
+    // Escape takes the table's only expression, typed into the slot, away again.
+    form.NewBtnClick(&form);
+    form.Grid->PressKey(win::VK_F2);
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(TextExpressionTable().ExpressionCount(), 0);
     form.xTwoDim->SetChecked(true);
     EXPECT_EQ(form.Grid->ColCount(), 2);
+    // A click past the last row and column takes the last cell.
+    Editor().ClickCell(99, 99);
+    EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(1, form.Grid->RowCount() - 1));
 }
 
 TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
@@ -113,8 +145,10 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
         EXPECT_EQ(TextsDrawn(col, 1), expected);
     }
     form.Grid->SetLeftCol(1);
-    // Row heights follow the expression's size: 12 points are 16 pixels, and 4 more.
-    EXPECT_EQ(form.Grid->RowHeights(1), 20);
+    // The text column takes a quarter of the grid; row heights follow the expression's size: 12
+    // points are 16 pixels, and 4 more.
+    EXPECT_EQ(std::make_pair(form.Grid->ColWidths(1), form.Grid->RowHeights(1)),
+              std::make_pair(form.Grid->Width() / 4, 20));
     // The expression in its own font, a quarter of its size in from the left; the metatool key
     // at 6 points in the top right corner ('A' is 5 pixels wide there).
     const vcl::TRect text = form.Grid->CellRect(1, 1);
@@ -131,7 +165,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
 TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     // Six columns are 83 pixels wide; "molto espressivo" in Arial 8 needs 4 + 87.
     Show("font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n", true);
-    ASSERT_EQ(m_form->xColCount->Items().Count(), 13);  // "1 column" to "12 columns", "adjust width"
+    // "1 column" to "12 columns", "adjust width", all 13 lines shown when the list drops down.
+    ASSERT_EQ(std::make_pair(m_form->xColCount->Items().Count(), m_form->xColCount->DropDownCount()),
+              std::make_pair(13, 13));
     m_form->xColCount->SetText(m_form->xColCount->Items()[5]);
     const vcl::TRect cell = m_form->Grid->CellRect(1, 1);
     EXPECT_EQ(TextsDrawn(1, 1), (std::vector<std::string>{
@@ -163,12 +199,10 @@ TEST_F(ExplorerGridTest, TypedMetatoolKeyIsUpperCaseAndTakenFromItsHolder) {
     ASSERT_TRUE(Editor().EditorMode());
     Editor().Editor().PressKey(win::VK_RETURN);
     EXPECT_FALSE(Editor().EditorMode());
-    EXPECT_EQ(Record(1).MetatoolKey, 'B');
-    EXPECT_EQ(Record(1).ExtraFlags, 1);
-    EXPECT_EQ(Record(2).MetatoolKey, 0);
-    EXPECT_EQ(Record(0).MetatoolKey, 'A');
-    EXPECT_EQ(Record(1).Modified, 1);
-    EXPECT_EQ(m_form->State().ChangedCount, 1);
+    // The key, its extra flag, the old holder without it, "dolce" keeping 'A', one change.
+    EXPECT_EQ(std::make_tuple(Record(1).MetatoolKey, Record(1).ExtraFlags, Record(2).MetatoolKey, Record(0).MetatoolKey,
+                              Record(1).Modified, m_form->State().ChangedCount),
+              std::make_tuple('B', 1, 0, 'A', 1, 1));
 }
 
 // Letters, digits (48-90) and the number pad (96-111) switch editing on over a cell that takes
@@ -203,17 +237,37 @@ TEST_F(ExplorerGridTest, SizeColumnTakesNumbersWithinAByte) {
     EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
-TEST_F(ExplorerGridTest, ValueTypedOverAColumnRangeGoesIntoEveryRow) {
-    Show(kExplorerScore, false);
+// A size typed or a font chosen from the list (which the release on the range's last cell opens),
+// here the document's font of the highest number a font can have.
+TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
+    Show(std::string(kExplorerScore) + "font 255 \"Wingdings\"\n", false);
     const int32_t col = ColumnOf(kKindSize);
     Editor().DragCells(col, 1, col, 3);
     m_form->Grid->PressKey(win::VK_F2);
     Type("14");
+    EXPECT_EQ(m_form->State().ChangedCount, 3);
+    Editor().DragCells(ColumnOf(kKindFont), 1, ColumnOf(kKindFont), 3);
+    m_form->Grid->Canvas().ClearLog();
+    EXPECT_EQ(m_form->FontBox->UserSet("Wingdings"), "");
+    std::string drawn;
+    for (const std::string& line : m_form->Grid->Canvas().Log()) {
+        drawn += line + "\n";
+    }
     for (int32_t position = 0; position < 3; ++position) {
         EXPECT_EQ(Record(position).FontSize(), 14) << position;
+        EXPECT_EQ(Record(position).FontNumber(), 255) << position;
         EXPECT_EQ(Record(position).Modified, 1) << position;
+        // Each row's expression is drawn again in its new font (14 points, a quarter in: 3 pixels).
+        const vcl::TRect text = m_form->Grid->CellRect(1, position + 1);
+        const std::string font = position == 0 ? "Wingdings 14 bold" : "Wingdings 14";
+        EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
+            << drawn;
     }
-    EXPECT_EQ(m_form->State().ChangedCount, 3);
+    // A new expression takes the text font and the size chosen last.
+    m_form->NewBtnClick(m_form.get());
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tutti");
+    EXPECT_EQ(Record(3).FontWord(), (14 << 8) | 255);
 }
 
 TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {
@@ -234,6 +288,9 @@ TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {
     for (int32_t position = 0; position < 3; ++position) {
         EXPECT_EQ(Record(position).Style(), 0) << position;
     }
+    // A click in the range toggles the row clicked alone.
+    Editor().ClickCell(col, 2);
+    EXPECT_EQ(std::make_tuple(Record(0).Style(), Record(1).Style(), Record(2).Style()), std::make_tuple(0, 1, 0));
 }
 
 TEST_F(ExplorerGridTest, EscapeInTheEditorRestoresTheText) {
@@ -255,12 +312,12 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_FALSE(m_form->FontBox->Visible());
     Editor().ClickCell(col, 1);
     ASSERT_TRUE(m_form->FontBox->Visible());
+    EXPECT_TRUE(m_form->FontBox->Focused());
     EXPECT_EQ(m_form->FontBox->Text(), "Arial");
     EXPECT_NE(m_form->FontBox->Items().IndexOf("Times New Roman"), -1);
     EXPECT_EQ(m_form->FontBox->UserSet("Times New Roman"), "");
-    EXPECT_EQ(Record(0).FontNumber(), 3);
-    EXPECT_EQ(Record(0).FontSize(), 12);
-    EXPECT_EQ(m_form->State().NewFontName, "Times New Roman");
+    EXPECT_EQ(std::make_tuple(Record(0).FontNumber(), Record(0).FontSize(), m_form->State().NewFontName),
+              std::make_tuple(3, 12, "Times New Roman"));
     // A name typed into the list counts with Enter only; a new one joins the list.
     const std::vector<std::string> fonts = m_form->FontBox->Items().Items();
     m_form->FontBox->SetText("Courier New");
@@ -268,6 +325,7 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_EQ(Record(0).FontNumber(), 3);
     m_form->FontBox->PressKey(win::VK_RETURN);
     EXPECT_FALSE(m_form->FontBox->Visible());
+    EXPECT_TRUE(m_form->Grid->Focused());  // the grid takes the focus back
     EXPECT_EQ(Record(0).FontNumber(), 4);
     EXPECT_EQ(m_form->State().NewFontName, "Courier New");
     std::vector<std::string> more = fonts;
@@ -308,7 +366,22 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
         Type(c.typed);
         EXPECT_EQ(static_cast<int16_t>(Record(0).Word4()), c.word4);
         EXPECT_EQ(Record(0).Word6(), c.word6);
+        // Read back from the record, the cell shows the value kept.
+        ASSERT_TRUE(m_form->DrawCell().Setup(col, 1, false, true));
+        EXPECT_EQ(m_form->DrawCell().CellText(), std::to_string(c.flags == 1 && c.param == 0 ? c.word6 : c.word4));
     }
+    // Typed over a range, the tempo's second value (word 4) goes only where the kind has one: key
+    // velocity keeps its word 4.
+    Show(
+        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"a tempo\" font 2 flags 1\n"
+        "expression 2 \"f\" font 2 flags 2 word4 100\n",
+        false);
+    Editor().DragCells(ColumnOf(kKindFirstParam + 1), 2, ColumnOf(kKindFirstParam + 1), 1);
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("500");
+    EXPECT_EQ(std::make_tuple(Record(0).Word4(), Record(1).Word4()), std::make_tuple(500, 100));
+    const std::vector<std::string> kind = TextsDrawn(ColumnOf(kKindPlayback), 1);
+    EXPECT_TRUE(kind.size() == 1 && kind[0].find("\"Tempo\"") != std::string::npos);  // kind 1 is drawn by name
 }
 
 // Only the kinds 1-8 and the MIDI status kinds 0xB0-0xEF have playback parameters: for any other
@@ -335,7 +408,7 @@ TEST_F(ExplorerGridTest, KindsWithoutParametersShowAndWriteNone) {
 }
 
 TEST_F(ExplorerGridTest, NewExpressionTypedIntoTheEmptySlotIsWrittenOnOk) {
-    Show(kExplorerScore, false);
+    Show(std::string(kExplorerScore) + "font 0 \"Courier New\"\n", false);
     m_form->NewBtnClick(m_form.get());
     EXPECT_EQ(m_form->Grid->Row(), 4);
     m_form->Grid->PressKey(win::VK_F2);
@@ -343,16 +416,16 @@ TEST_F(ExplorerGridTest, NewExpressionTypedIntoTheEmptySlotIsWrittenOnOk) {
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 4);
     EXPECT_EQ(m_form->Grid->RowCount(), 6);
     EXPECT_EQ(Record(3).FontWord(), (11 << 8) | 3);  // no size chosen yet: Times New Roman 11
-    // The size last chosen for a text font and the font chosen for new ones go to the next new
-    // expression.
+    // The size last chosen for a text font and the font chosen for new ones (font 0 as well) go to
+    // the next new expression.
     Editor().ClickCell(ColumnOf(kKindSize), 1);
     m_form->Grid->PressKey(win::VK_F2);
     Type("14");
-    m_form->SetExtraString(1, "Arial");
+    m_form->SetExtraString(1, "Courier New");
     m_form->NewBtnClick(m_form.get());
     m_form->Grid->PressKey(win::VK_F2);
     Type("solo");
-    EXPECT_EQ(Record(4).FontWord(), (14 << 8) | 2);
+    EXPECT_EQ(Record(4).FontWord(), (14 << 8) | 0);
     Close(true);
     EXPECT_EQ(StoredText(4), "tutti");
     EXPECT_EQ(StoredText(5), "solo");
@@ -400,12 +473,9 @@ TEST_F(ExplorerGridTest, DuplicateCopiesTheFocusedExpressionWithoutItsKey) {
     m_form->DuplicateBtnClick(m_form.get());
     ASSERT_EQ(TextExpressionTable().ExpressionCount(), 4);
     const TTxtExprRec& copy = Record(3);
-    EXPECT_EQ(copy.Number, 4);
-    EXPECT_EQ(copy.MovedTo, 4);
-    EXPECT_EQ(copy.Text, "dolce");
-    EXPECT_EQ(copy.Style(), 1);
-    EXPECT_EQ(copy.MetatoolKey, 0);
-    EXPECT_EQ(copy.Modified, 1);
+    EXPECT_EQ(std::make_tuple(copy.Number, copy.MovedTo, copy.Text, copy.Style(), copy.MetatoolKey, copy.Modified,
+                              m_form->State().ChangedCount),
+              std::make_tuple(4, 4, "dolce", 1, 0, 1, 1));
     EXPECT_EQ(Record(0).MetatoolKey, 'A');
     Close(true);
     EXPECT_EQ(StoredText(4), "dolce");

@@ -35,8 +35,12 @@ lock 2 3
 beatchart 2 4096:200:180:0 0:20:100:30 2048:100:200:30
 expression 1 "ff" font 0 metatool 3
 expression 2 "dolce" font 1 metatool 4
+expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
+pagetext 1000 "Copyright Halvoran"
+pagegraphic 1 "logo.bmp"
+pagegraphic 1000 "late.bmp"
 measureexpression 2 1 at 1024 staff 1
 )";
 
@@ -47,8 +51,8 @@ staff "Oboe"
 measures 4 time 3/4
 system 1 2
 system 3 4
-expression 1 "p" font 0
-expression 2 "dolce" font 1
+expression 1 "dolce" font 1
+expression 2 "p" font 0
 expression 3 "dolce" font 0
 measureexpression 1 1 staff 1
 )";
@@ -194,15 +198,15 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
     m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
-    // "dolce" in a text font is number 2 of the target; "ff" has no match there.
+    // "dolce" in a text font is number 1 of the target; "ff" and the empty text have no match there.
     const host::Bytes* metatool = Other("ot&d", 4);
     ASSERT_NE(metatool, nullptr);
-    EXPECT_EQ(*metatool, (host::Bytes{2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Other("ot&d", 3), nullptr);
+    EXPECT_EQ(*metatool, (host::Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Other("ot&d", 3) == nullptr && Other("ot&d", 5) == nullptr);
 }
 
 TEST_F(TransferTest, PageTextsPassTheWordFilter) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS});
+    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     m_context->Options[orvex::TRANSFER_PAGE_TEXT_WORDS].text = " xyz , copyright";
     EXPECT_EQ(Run(), 1);
     ToTarget();
@@ -211,6 +215,8 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
+    EXPECT_EQ(Other("O\x02pT", 1000, 0), nullptr);                                           // pages 0 to 999 are read
+    EXPECT_TRUE(Other("O\x03pg", 1, 0) != nullptr && Other("O\x03pg", 1000, 0) == nullptr);  // and their graphics
 }
 
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
@@ -222,7 +228,7 @@ TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
     m_context->Options[orvex::TRANSFER_CLEAR_DESTINATION].value = 1;
     EXPECT_EQ(Run(), 1);
     // "ff" at beat 2 of measure 2 lands in measure 1 as the target's new expression 4; the
-    // target's own "p" of measure 1 is cleared.
+    // target's own "dolce" of measure 1 is cleared.
     const host::Bytes* placed = Other("otDY", 1, 0);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(Word(placed, 0), 4);
@@ -312,5 +318,6 @@ TEST(TransferFilterWordsTest, CutsTrimsAndUpperCases) {
 }
 
 ORDINARY_MUSIC_CASES(Transfer, "tests/expressions/ordinary.cases", "transfer");
+ORDINARY_MUSIC_CASES(NoteAttached, "tests/expressions/ordinary.cases", "expressions command");
 
 }  // namespace

@@ -39,11 +39,9 @@ class TextExpressionTableTest : public exprtest::ExpressionsTest {};
 
 TEST_F(TextExpressionTableTest, ConstructedEmptyAndStale) {
     TTextExpressions table;
-    EXPECT_EQ(table.Count(), 0);
-    EXPECT_TRUE(table.Stale());
-    EXPECT_FALSE(table.SortTables().Built());
-    EXPECT_FALSE(table.Sorted());
-    EXPECT_FALSE(table.Analysed());
+    EXPECT_EQ(
+        std::make_tuple(table.Count(), table.Stale(), table.SortTables().Built(), table.Sorted(), table.Analysed()),
+        std::make_tuple(0, true, false, false, false));
     OpenScore(Expressions({}));
     table.LoadFromDocument();  // a document without expressions
     EXPECT_EQ(table.Count(), 0);
@@ -62,23 +60,17 @@ TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
     for (int16_t n = 6; n <= 8; ++n) {
         SCOPED_TRACE("placeholder " + std::to_string(n));
         const TTxtExprRec& placeholder = table.Item(n - 1);
-        EXPECT_EQ(placeholder.Number, n);
-        EXPECT_EQ(placeholder.Text, "empty: " + std::to_string(n) + " (not read)");
-        EXPECT_EQ(placeholder.FontNumber(), 1);  // Times New Roman
-        EXPECT_EQ(placeholder.FontSize(), 11);
-        EXPECT_EQ(placeholder.NotRead, 1);
-        EXPECT_EQ(placeholder.StoredLength, placeholder.Text.size() + 13);
+        // Times New Roman 11, its text's length and the 13 bytes before it.
+        EXPECT_EQ(
+            std::make_tuple(placeholder.Number, placeholder.Text, placeholder.FontNumber(), placeholder.FontSize(),
+                            placeholder.NotRead, placeholder.StoredLength),
+            std::make_tuple(n, "empty: " + std::to_string(n) + " (not read)", 1, 11, 1, placeholder.Text.size() + 13));
         EXPECT_EQ(placeholder.Playback, (std::array<uint8_t, 12>{}));
     }
     const TTxtExprRec& nine = table.Item(8);
-    EXPECT_EQ(nine.Number, 9);
-    EXPECT_EQ(nine.Text, "E9");
-    EXPECT_EQ(nine.FontNumber(), 2);
-    EXPECT_EQ(nine.FontSize(), 12);
-    EXPECT_EQ(nine.NotRead, 0);
-    EXPECT_EQ(nine.StoredLength, 15);
-    EXPECT_EQ(nine.UsageCount, 0);
-    EXPECT_EQ(nine.MovedTo, 0);
+    EXPECT_EQ(std::make_tuple(nine.Number, nine.Text, nine.FontNumber(), nine.FontSize(), nine.NotRead,
+                              nine.StoredLength, nine.UsageCount, nine.MovedTo),
+              std::make_tuple(9, "E9", 2, 12, 0, 15, 0, 0));
 }
 
 TEST_F(TextExpressionTableTest, GapsOfUpTo101NumbersAreBridged) {
@@ -118,10 +110,8 @@ TEST_F(TextExpressionTableTest, OutsideTheTableItemIsTheZeroRecord) {
     const TTxtExprRec* before = &table.Item(-1);
     const TTxtExprRec* after = &table.Item(table.Count());
     EXPECT_EQ(before, after);
-    EXPECT_EQ(after->Number, 0);
-    EXPECT_TRUE(after->Text.empty());
-    EXPECT_TRUE(after->SortText.empty());
-    EXPECT_TRUE(after->SortKey.empty());
+    EXPECT_EQ(std::make_tuple(after->Number, after->Text, after->SortText, after->SortKey),
+              std::make_tuple(0, "", "", ""));
     EXPECT_EQ(after->Header, (std::array<uint8_t, 14>{}));
     const TTextExpressions& constant = table;
     EXPECT_EQ(&constant.Item(-1), before);

@@ -86,7 +86,9 @@ TEST_F(SorterFormTest, TypingATakenPriorityMovesTheOthers) {
     auto form = MakeForm();
     form->StylePriority->SetText("1");
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"3", "2", "1"}));
-    EXPECT_EQ(form->FamUpDown->Position(), 3);
+    // The arrows step on from what the edits show.
+    EXPECT_EQ(std::make_tuple(form->FamUpDown->Position(), form->SizeUpDown->Position(), form->StyleUpDown->Position()),
+              std::make_tuple(3, 2, 1));
     // Above 3 reads as 3, which the family edit gives up: it takes the priority left over.
     form->SizePriority->SetText("7");
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"2", "3", "1"}));
@@ -399,17 +401,22 @@ TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
 }
 
 // The tool reads its "More..." page: an empty text that sticks to nothing sorts first (written as a
-// blank), and with regard to case the small letter comes before the capital.
+// blank); without regard to case "Dolce" and "dolce" are alike and keep their order, with regard to
+// case the small letter comes before the capital. "b" in another font, size and style sorts among
+// the others: no section is asked for.
 TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePage) {
     Start(
-        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"Dolce\" font 2\n"
-        "expression 2 \"dolce\" font 2\nexpression 3 \"\" font 2\nexpression 4 \"a tempo\" font 2\n");
+        "font 2 \"Arial\"\nfont 3 \"Times New Roman\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"Dolce\" font 2\n"
+        "expression 2 \"dolce\" font 2\nexpression 3 \"\" font 2\nexpression 4 \"a tempo\" font 2\n"
+        "expression 5 \"b\" font 3 size 14 style 1\n");
     auto context = InitToolContext();
     context->MoreOptions[orvex::SORT_MORE_EMPTY_STICKS].value = 0;
-    context->MoreOptions[orvex::SORT_MORE_CASE_SENSITIVE].value = 1;
-    EXPECT_EQ(DispatchTool(*context, ItemNumber(ToolItem::TextExpressionSorter), 1, 0), 1);
-    EXPECT_EQ((std::vector<std::string>{StoredText(1), StoredText(2), StoredText(3), StoredText(4)}),
-              (std::vector<std::string>{" ", "a tempo", "dolce", "Dolce"}));
+    for (const auto& [caseSensitive, dolce] : {std::pair{0, "Dolce dolce"}, {1, "dolce Dolce"}}) {
+        context->MoreOptions[orvex::SORT_MORE_CASE_SENSITIVE].value = caseSensitive;
+        EXPECT_EQ(DispatchTool(*context, ItemNumber(ToolItem::TextExpressionSorter), 1, 0), 1);
+        EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " + StoredText(5),
+                  std::string(" |a tempo|b|") + dolce);
+    }
 }
 
 // A usage count the user stops deletes nothing, and says so.
