@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/host/access_state.h"
 #include "core/host/finxess.h"
@@ -92,6 +93,13 @@ TEST_F(FinxessTest, LoadsWriteAtMostTheSizeAndLeaveTheBufferOnFailure) {
     int32_t size = 24;
     ASSERT_TRUE(LoadRecordSODT(4, buffer, size));
     EXPECT_EQ(size, 14);
+
+    // A record that loaded short is not saved back longer; another record under its keys is.
+    Put(host::RecordKey::Other(tag, 2, 0), host::Bytes(8, 0x11));
+    Put(host::RecordKey::Other(MakeTag("SOMS"), 2, 0), host::Bytes(8, 0x11));
+    ASSERT_TRUE(LoadWholeOtherRecord(tag, 2, 0, buffer, 22));
+    EXPECT_EQ(std::pair(SaveOtherRecord(tag, 2, 0, buffer, 22), SaveOtherRecord(MakeTag("SOMS"), 2, 0, buffer, 24)),
+              std::pair(false, true));
 }
 
 TEST_F(FinxessTest, DetailEntryDetailAndGlobalRecords) {
@@ -125,6 +133,11 @@ TEST_F(FinxessTest, DetailEntryDetailAndGlobalRecords) {
     Record30 back;
     EXPECT_TRUE(LoadRecordEtp(70000, 1, back));
     EXPECT_FALSE(LoadRecordEtp(70000 - 65536, 0, back));
+    // An entry's records go with it; an entry the host has not numbered yet (0) has none.
+    ASSERT_TRUE(SaveRecordEtp(0, 0, etp));
+    DeleteEntryDetailRecords(70000);
+    DeleteEntryDetailRecords(0);
+    EXPECT_EQ(std::pair(LoadRecordEtp(70000, 0, back), LoadRecordEtp(0, 0, back)), std::pair(false, true));
 
     const uint8_t layer[4] = {1, 0, 2, 0};
     ASSERT_TRUE(SaveGlobalRecord(MakeTag("pfLA"), 3, layer, 4));

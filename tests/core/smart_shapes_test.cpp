@@ -191,6 +191,14 @@ TEST_F(SmartShapesTest, ParkRetypeAndDelete) {
         << "the link of shape 3 stays";
     shapes.ParkStaff(1, 1);
     EXPECT_EQ(Stored(Shape(2)), nullptr) << "a deleted shape is not saved back";
+
+    // Two slurs meet at a note where the later one's link comes second: only its own link goes.
+    Open("staff \"A\"\nmeasures 1\nnotes 1 1 c4/4 d4/4 e4/2\nshape 0 1 1:2 1:3\nshape 0 1 1:1 1:2\n");
+    shapes.LoadMeasureLinks(1, 0);
+    shapes.DeleteAll(EntryOf(1, 1, 0));
+    EXPECT_EQ(MeasureLinks(1), (std::vector<int16_t>{1}));
+    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(1, 1, 1), 0), 0), 1);
+    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(1, 1, 1), 1)), nullptr);
 }
 
 TEST_F(SmartShapesTest, Searches) {

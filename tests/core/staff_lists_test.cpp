@@ -286,7 +286,7 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     ASSERT_NE(groups.NthStartingAt(2, 1), nullptr);
     EXPECT_EQ(groups.NthStartingAt(2, 1)->name, "Mid");
     EXPECT_EQ(groups.NthStartingAt(4, 1), nullptr);
-    const TInstruments staves(0, nullptr, false);
+    TInstruments staves(0, nullptr, false);
     EXPECT_EQ((std::vector<int32_t>{groups.StavesInGroup(0, staves), groups.StavesInGroup(1, staves),
                                     groups.StavesInGroup(2, staves), groups.StavesInGroup(3, staves),
                                     groups.StavesInGroup(4, staves), groups.StavesInGroup(5, staves)}),
@@ -296,6 +296,8 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NameOfStaff(3, staves), "Mid ") << "a group without a name names no staff";
     EXPECT_EQ(groups.NameOfStaff(4, staves), "Tutti ");
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
+    staves.RemoveStaff(1);
+    EXPECT_EQ(groups.StavesInGroup(1, staves), 0) << "a group whose first staff is in no list holds none";
 }
 
 struct RemoveCase {
