@@ -58,8 +58,7 @@ TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     int32_t inci = 0;
     uint8_t buffer[4] = {};
     ASSERT_TRUE(NextOtherRecord(tag, cmper, inci, buffer, 4));
-    EXPECT_EQ(cmper, 65534);
-    EXPECT_EQ(inci, 3);
+    EXPECT_EQ(std::pair(cmper, inci), std::pair(65534, 3));
     EXPECT_EQ(buffer[3], 4);
     // From the widened key the walk goes on after the record, not before it.
     EXPECT_FALSE(NextOtherRecord(tag, cmper, inci, buffer, 4));
@@ -67,8 +66,7 @@ TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     cmper = -1;
     inci = -1;
     ASSERT_TRUE(CreateOtherRecord(tag, cmper, inci, buffer, 4));
-    EXPECT_EQ(cmper, 1);
-    EXPECT_EQ(inci, 0);
+    EXPECT_EQ(std::pair(cmper, inci), std::pair(1, 0));
     inci = -1;
     ASSERT_TRUE(CreateOtherRecord(tag, cmper, inci, buffer, 4));
     EXPECT_EQ(inci, 1);
@@ -83,8 +81,7 @@ TEST_F(FinxessTest, LoadsWriteAtMostTheSizeAndLeaveTheBufferOnFailure) {
     uint8_t buffer[24];
     std::memset(buffer, 0xEE, sizeof buffer);
     ASSERT_TRUE(LoadOtherRecord(tag, 1, 0, buffer, 8));
-    EXPECT_EQ(buffer[7], 0x11);
-    EXPECT_EQ(buffer[8], 0xEE);
+    EXPECT_EQ((std::pair<uint8_t, uint8_t>(buffer[7], buffer[8])), (std::pair<uint8_t, uint8_t>(0x11, 0xEE)));
     EXPECT_FALSE(LoadOtherRecord(tag, 2, 0, buffer, 24));
     EXPECT_EQ(buffer[0], 0x11);
 
@@ -128,8 +125,7 @@ TEST_F(FinxessTest, DetailEntryDetailAndGlobalRecords) {
     hostapi::EntryNumber entry = 70000;
     inci = -1;
     ASSERT_TRUE(CreateEntryDetailRecord(tuplet, entry, inci, etp.data(), Record30::kSize));
-    EXPECT_EQ(entry, 70000);
-    EXPECT_EQ(inci, 1);
+    EXPECT_EQ(std::pair(entry, inci), std::pair(70000, 1));
     Record30 back;
     EXPECT_TRUE(LoadRecordEtp(70000, 1, back));
     EXPECT_FALSE(LoadRecordEtp(70000 - 65536, 0, back));

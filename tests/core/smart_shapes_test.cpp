@@ -47,17 +47,20 @@ std::vector<int32_t> Numbers(const TSmartShapes& shapes) {
 
 class SmartShapesTest : public testsupport::ScoreHostTest {
 protected:
-    /// The shape numbers linked from a measure, in link order.
-    std::vector<int16_t> MeasureLinks(int16_t measure) {
+    /// The shape numbers linked from a measure (from an entry with `entry`), in link order.
+    std::vector<int16_t> MeasureLinks(int32_t number, bool entry = false) {
         std::vector<int16_t> links;
         for (int16_t inci = 0;; ++inci) {
-            const Bytes* link = Stored(RecordKey::Other(hostapi::kTagShapeMeasureLink, measure, inci));
+            const Bytes* link =
+                Stored(entry ? RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, number, inci)
+                             : RecordKey::Other(hostapi::kTagShapeMeasureLink, static_cast<int16_t>(number), inci));
             if (link == nullptr) {
                 return links;
             }
             links.push_back(hostapi::ReadI16(link->data(), 0));
         }
     }
+    std::vector<int16_t> EntryLinks(hostapi::EntryNumber entry) { return MeasureLinks(entry, true); }
     hostapi::EntryNumber EntryOf(int16_t staff, int16_t measure, size_t index) {
         return hostapi::ConstEntryView(Document().EntriesOf(host::CellKey{staff, measure, 0}).at(index).data())
             .number();
@@ -115,18 +118,18 @@ TEST_F(SmartShapesTest, CopyToStaffCopiesEachShapeOnceWithItsLinks) {
     // The slur maps entry 1 to staff 2's entry 1 and entry 3 to its entry 3.
     EXPECT_EQ(StoredLong(Shape(6), L::kStart), EntryOf(2, 1, 0));
     EXPECT_EQ(StoredLong(Shape(6), L::kEnd), EntryOf(2, 1, 2));
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(2, 1, 0), 0), 0), 6);
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(2, 1, 2), 0), 0), 6);
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, source, 0), 0), 2) << "untouched";
+    EXPECT_EQ((std::vector{EntryLinks(EntryOf(2, 1, 0)), EntryLinks(EntryOf(2, 1, 2)), EntryLinks(source)}),
+              (std::vector<std::vector<int16_t>>{{6}, {6}, {2}}))
+        << "the source entry's link is untouched";
     // The two entries linked say so in their second flag word, as the document holds them; the
     // entry between them does not.
     const auto shapesFlag = [&](size_t index) {
         return hostapi::ConstEntryView(Document().EntriesOf(host::CellKey{2, 1, 0}).at(index).data()).moreFlags() &
                hostapi::kEntryMoreSmartShapes;
     };
-    EXPECT_EQ(shapesFlag(0), hostapi::kEntryMoreSmartShapes);
-    EXPECT_EQ(shapesFlag(1), 0);
-    EXPECT_EQ(shapesFlag(2), hostapi::kEntryMoreSmartShapes);
+    EXPECT_EQ(
+        (std::vector{shapesFlag(0), shapesFlag(1), shapesFlag(2)}),
+        (std::vector<decltype(shapesFlag(0))>{hostapi::kEntryMoreSmartShapes, 0, hostapi::kEntryMoreSmartShapes}));
 
     // Onto the same staff: the copies' own links are not walked again.
     EXPECT_EQ(shapes.CopyToStaff(2, 2, 2, 2, false, true, nullptr, nullptr), 2);
@@ -184,10 +187,8 @@ TEST_F(SmartShapesTest, ParkRetypeAndDelete) {
     // Its links go with it; the links of the other shapes stay, moved down in their measure.
     EXPECT_EQ(MeasureLinks(1), (std::vector<int16_t>{1, 3})) << "no link names a shape that is gone";
     EXPECT_EQ(MeasureLinks(2), (std::vector<int16_t>{1, 3, 4}));
-    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, first, 0)), nullptr);
-    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, third, 0)), nullptr);
-    ASSERT_NE(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, second, 0)), nullptr);
-    EXPECT_EQ(hostapi::ReadI16(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, second, 0))->data(), 0), 3)
+    EXPECT_EQ((std::vector{EntryLinks(first), EntryLinks(third), EntryLinks(second)}),
+              (std::vector<std::vector<int16_t>>{{}, {}, {3}}))
         << "the link of shape 3 stays";
     shapes.ParkStaff(1, 1);
     EXPECT_EQ(Stored(Shape(2)), nullptr) << "a deleted shape is not saved back";
@@ -196,9 +197,8 @@ TEST_F(SmartShapesTest, ParkRetypeAndDelete) {
     Open("staff \"A\"\nmeasures 1\nnotes 1 1 c4/4 d4/4 e4/2\nshape 0 1 1:2 1:3\nshape 0 1 1:1 1:2\n");
     shapes.LoadMeasureLinks(1, 0);
     shapes.DeleteAll(EntryOf(1, 1, 0));
-    EXPECT_EQ(MeasureLinks(1), (std::vector<int16_t>{1}));
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(1, 1, 1), 0), 0), 1);
-    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(1, 1, 1), 1)), nullptr);
+    EXPECT_EQ((std::vector{MeasureLinks(1), EntryLinks(EntryOf(1, 1, 1))}),
+              (std::vector<std::vector<int16_t>>{{1}, {1}}));
 }
 
 TEST_F(SmartShapesTest, Searches) {
@@ -283,10 +283,9 @@ TEST_F(SmartShapesTest, AdjustInRegionChangesHairpinsOfTheRegionOnly) {
     region.setFirstMeasure(3);
     region.setLastMeasure(4);
     shapes.AdjustInRegion(region, true, 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord2), 0x0002);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord22), 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord52), 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord68), 7);
+    EXPECT_EQ((std::vector{StoredWord(Shape(1), L::kWord2), StoredWord(Shape(1), L::kWord22),
+                           StoredWord(Shape(1), L::kWord52), StoredWord(Shape(1), L::kWord68)}),
+              (std::vector<int16_t>{0x0002, 7, 7, 7}));
     EXPECT_EQ(StoredWord(Shape(4), L::kWord22), 0) << "staff 2 lies outside the region";
 }
 
