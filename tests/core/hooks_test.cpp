@@ -438,6 +438,11 @@ TEST_F(HooksTest, ModelessFormsGetDialogKeys) {
     Press(win::VK_RETURN);
     EXPECT_EQ(goClicks, 1);
     EXPECT_TRUE(m_hostKeys.empty());
+    // While a menu of the host is open, its loop takes the keys: Escape does not close the form.
+    win::SendMessage(m_host->MainWindow(), win::WM_ENTERMENULOOP, 0, 0);
+    Press(win::VK_ESCAPE);
+    EXPECT_TRUE(form->Visible());
+    win::SendMessage(m_host->MainWindow(), win::WM_EXITMENULOOP, 0, 0);
     Press(win::VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
     delete form;

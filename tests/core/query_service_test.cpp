@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "core/commands.h"
@@ -77,16 +78,20 @@ TEST_F(QueryServiceTest, CommandRecord) {
     std::array<uint8_t, 68> record{};
     hostapi::WriteI32(record.data(), 0, 71);
     ASSERT_EQ(QueryService(QUERY_COMMAND, 68, record.data()), 1);
-    EXPECT_EQ(hostapi::ReadI32(record.data(), 4), 0);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 8), 0);
     EXPECT_EQ(hostapi::ReadFixedText(record.data(), 10, 50), "Vx &User Manual");
-    EXPECT_EQ(hostapi::ReadU32(record.data(), 60), 40071u);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 64), 9);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 66), 0);
+    // The submenu, the enumeration flag, the menu id, the code and the zero word.
+    EXPECT_EQ(std::tuple(hostapi::ReadI32(record.data(), 4), hostapi::ReadU16(record.data(), 8),
+                         hostapi::ReadU32(record.data(), 60), hostapi::ReadU16(record.data(), 64),
+                         hostapi::ReadU16(record.data(), 66)),
+              std::tuple(0, uint16_t{0}, 40071u, uint16_t{9}, uint16_t{0}));
     EXPECT_EQ(QueryService(QUERY_COMMAND, 67, record.data()), 0);
-    // Numbers 1..72 name the commands; 0 and 73 are refused and leave the record alone.
-    const std::pair<int32_t, const char*> rows[] = {
-        {1, "Vx &Browser..."}, {72, "Vx A&bout..."}, {0, "Vx A&bout..."}, {73, "Vx A&bout..."}};
+    // Numbers 1..72 name the commands, a long name cut to 49 characters and its zero; 0 and 73 are
+    // refused and leave the record alone.
+    const std::pair<int32_t, const char*> rows[] = {{1, "Vx &Browser..."},
+                                                    {14, "Vx &Make/Remove space at end of measure (compress"},
+                                                    {72, "Vx A&bout..."},
+                                                    {0, "Vx A&bout..."},
+                                                    {73, "Vx A&bout..."}};
     for (const auto& [n, name] : rows) {
         hostapi::WriteI32(record.data(), 0, n);
         EXPECT_EQ(QueryService(QUERY_COMMAND, 68, record.data()), n >= 1 && n <= 72 ? 1 : 0) << n;

@@ -298,6 +298,10 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
     staves.RemoveStaff(1);
     EXPECT_EQ(groups.StavesInGroup(1, staves), 0) << "a group whose first staff is in no list holds none";
+    staves.RemoveStaff(4);  // Tutti (1-4) clipped to the staves of the list: 2-3
+    StaffRange tutti = groups.At(0).record;
+    EXPECT_TRUE(staves.ClipRange(tutti, TInstruments(0, nullptr, false)));
+    EXPECT_EQ(std::pair(tutti.firstStaff(), tutti.lastStaff()), (std::pair<int16_t, int16_t>(2, 3)));
 }
 
 struct RemoveCase {
