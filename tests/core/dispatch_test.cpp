@@ -544,6 +544,22 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
 }
 
+// A command that runs in steps, chosen in another document while a run waits, ends the waiting run.
+TEST_F(DispatchTest, AStepCommandInAnotherDocumentEndsTheWaitingRun) {
+    win::Idle(1000);  // the product menu is built
+    Handle(ToolItem::NewSpacing, [](TFMisc&) { return true; });
+    Select(1, 2, 1, 2);
+    win::SetKeyDown(win::VK_SHIFT, true);
+    Choose(kNewSpacing);
+    m_host->AddDocument(host::ParseScoreText(kScore, "other"));
+    win::ClearTranscript();
+    Choose(kNewSpacing);
+    win::SetKeyDown(win::VK_SHIFT, false);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_TRUE(Messages()[0].starts_with("\\\"New Spacing\\\" stopped before it finished, because another command"));
+    win::Idle(1000);  // the new run's second pass
+}
+
 TEST_F(DispatchTest, MeasureCommandsRunBeforeHostYear2001) {
     StartHost(0x5FFFFFF);
     Handle(ToolItem::BeforeDeletingMeasures, [](TFMisc&) { return true; });
