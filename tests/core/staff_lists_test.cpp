@@ -192,6 +192,12 @@ TEST_F(StaffListsTest, AddStaffCopyTakesThePlaceAndNamesAndEndsTheGroups) {
     EXPECT_EQ(StoredWord(Group(0, 1), 2), 5);
     EXPECT_EQ(StoredWord(Group(0, 2), 2), 4);
     EXPECT_EQ(StoredWord(Group(0, 2), 0), 2);
+    // Below a copy the staves move down by the gap above its place (300), not by the default.
+    list.At(3).setPosition(-700);
+    list.At(4).setPosition(-1000);
+    ASSERT_TRUE(list.Save(0));
+    ASSERT_TRUE(list.AddStaff(4, true));
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200, -400, -700, -1000, -1300}));
 }
 
 // The new staff goes below the staff at the place and the staves below move down by a gap, as
