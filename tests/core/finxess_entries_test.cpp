@@ -730,18 +730,11 @@ TEST(DurationTest, SplitDotsAndPowers) {
         EXPECT_EQ(count, s.count);
         EXPECT_EQ(unit, s.unit);
     }
-    EXPECT_EQ(DotCount(1792), 2);
-    EXPECT_EQ(DotCount(1536), 1);
-    EXPECT_EQ(DotCount(1024), 0);
-    EXPECT_EQ(DotCount(0), 0);
-    EXPECT_EQ(DotCount(-1536), 0);
-    EXPECT_EQ(PowerOfTwoFloor(0), 0);
-    EXPECT_EQ(PowerOfTwoFloor(-5), 0);
-    EXPECT_EQ(PowerOfTwoFloor(1023), 512);
-    EXPECT_EQ(PowerOfTwoFloor(INT32_MAX), 1 << 30);
-    EXPECT_EQ(IntAbs(-7), 7);
-    EXPECT_EQ(IntAbs(0), 0);
-    EXPECT_EQ(IntAbs(INT32_MIN), INT32_MAX);
+    EXPECT_EQ((std::vector{DotCount(1792), DotCount(1536), DotCount(1024), DotCount(0), DotCount(-1536)}),
+              (std::vector<decltype(DotCount(0))>{2, 1, 0, 0, 0}));
+    EXPECT_EQ((std::vector{PowerOfTwoFloor(0), PowerOfTwoFloor(-5), PowerOfTwoFloor(1023), PowerOfTwoFloor(INT32_MAX)}),
+              (std::vector<decltype(PowerOfTwoFloor(0))>{0, 0, 512, 1 << 30}));
+    EXPECT_EQ((std::vector{IntAbs(-7), IntAbs(0), IntAbs(INT32_MIN)}), (std::vector<int32_t>{7, 0, INT32_MAX}));
 }
 
 TEST_F(FinxessEntriesTest, CellKeysAndClearingNoteRecordFlags) {

@@ -188,10 +188,9 @@ TEST_F(StaffListsTest, AddStaffCopyTakesThePlaceAndNamesAndEndsTheGroups) {
     EXPECT_NE(fullName, StoredWord(RecordKey::Other(host::kTagStaff, 1, 0), host::StaffLayout::kFullName));
     EXPECT_EQ(std::string(LoadTextBlock(fullName, false)), "Flute");
     // A group ending at the staff before now ends at the new one; others stay.
-    EXPECT_EQ(StoredWord(Group(0, 1), 0), 1);
-    EXPECT_EQ(StoredWord(Group(0, 1), 2), 5);
-    EXPECT_EQ(StoredWord(Group(0, 2), 2), 4);
-    EXPECT_EQ(StoredWord(Group(0, 2), 0), 2);
+    EXPECT_EQ((std::vector{StoredWord(Group(0, 1), 0), StoredWord(Group(0, 1), 2), StoredWord(Group(0, 2), 0),
+                           StoredWord(Group(0, 2), 2)}),
+              (std::vector<int16_t>{1, 5, 2, 4}));
     // Below a copy the staves move down by the gap above its place (300), not by the default.
     list.At(3).setPosition(-700);
     list.At(4).setPosition(-1000);
