@@ -2,6 +2,9 @@
 // bounded reload, the lock records, measure and page lookups, and the tool context's lists.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/general_options.h"
 #include "core/host/finxess.h"
 #include "core/host/staff_lists.h"
