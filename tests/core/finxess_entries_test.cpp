@@ -644,6 +644,10 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2001);
     EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 1);
     EXPECT_EQ(altered, 0);
+    // No step and four semitones up, the alteration's four bits all read: C with four sharps.
+    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2400);
+    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 0);
+    EXPECT_EQ(altered, 4);
 
     hostapi::EntryRecord entry;
     entry.view().setNoteCount(2);
