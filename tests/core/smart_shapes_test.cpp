@@ -358,13 +358,9 @@ TEST(LayoutSumTest, OffsetsOfEachKind) {
     LayoutSumCompute(sums, false, -30, -10);  // -40
     LayoutSumCompute(sums, false, -60, -20);  // -80
     LayoutSumCompute(sums, true, 50, 0);
-    EXPECT_EQ(sums.countBelow, 2);
-    EXPECT_EQ(sums.sumBelow, -120);
-    EXPECT_EQ(sums.lowestBelow, -80);
-    EXPECT_EQ(sums.highestBelow, -40);
-    EXPECT_EQ(sums.lowestReferenceBelow, -20);
-    EXPECT_EQ(sums.highestReferenceAbove, 0);
-    EXPECT_EQ(sums.lowestAbove, 50);
+    EXPECT_EQ((std::vector{sums.countBelow, sums.sumBelow, sums.lowestBelow, sums.highestBelow,
+                           sums.lowestReferenceBelow, sums.highestReferenceAbove, sums.lowestAbove}),
+              (std::vector{2, -120, -80, -40, -20, 0, 50}));
     const SumCase cases[] = {
         {"below, nearest the staff", false, 0, 5 - 40},
         {"below, farthest", false, 1, 5 - 80},
@@ -379,8 +375,8 @@ TEST(LayoutSumTest, OffsetsOfEachKind) {
     const LayoutSum empty;
     EXPECT_EQ(LayoutOffsetOfKind(empty, true, 0, 5, 1234, 7), 1234);
     EXPECT_EQ(LayoutOffsetOfKind(empty, true, 3, 5, 1234, 7), 12) << "kind 3 needs no shapes";
-    EXPECT_EQ(empty.lowestBelow, 0x7FFFFFFF);
-    EXPECT_EQ(empty.highestAbove, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(std::pair(empty.lowestBelow, empty.highestAbove),
+              std::pair(0x7FFFFFFF, static_cast<int32_t>(0x80000000)));
 }
 
 TEST(LayoutSumTest, AccumulateWantedHalvesAndFillEmptyOnes) {
@@ -398,10 +394,8 @@ TEST(LayoutSumTest, AccumulateWantedHalvesAndFillEmptyOnes) {
     EXPECT_EQ(filled.countBelow, 1) << "the empty half is filled";
     EXPECT_EQ(filled.countAbove, 1) << "a half with shapes is not";
     LayoutSumAccumulate(filled, other, false, true, false);
-    EXPECT_EQ(filled.countAbove, 2);
-    EXPECT_EQ(filled.sumAbove, 50);
-    EXPECT_EQ(filled.highestAbove, 40);
-    EXPECT_EQ(filled.lowestAbove, 10);
+    EXPECT_EQ((std::vector{filled.countAbove, filled.sumAbove, filled.highestAbove, filled.lowestAbove}),
+              (std::vector{2, 50, 40, 10}));
 }
 
 struct RangeCase {
