@@ -436,11 +436,10 @@ TEST_P(InstrumentUsageTest, FirstEntryOfASystemListFrom2001) {
     ASSERT_TRUE(SaveInstrumentUsage(GetParam().listKey, GetParam().inci, record));
     InstrumentUsageRecord saved;
     ASSERT_TRUE(LoadInstrumentUsage(GetParam().listKey, GetParam().inci, saved));
-    EXPECT_EQ(saved.staff(), 3);
-    EXPECT_EQ(saved.word(1), GetParam().adjusted ? 0 : 11);
-    EXPECT_EQ(saved.word(2), GetParam().adjusted ? GetParam().listKey : 22);
-    EXPECT_EQ(saved.position(), GetParam().adjusted ? 0 : -480);
-    EXPECT_EQ(saved.word(6), 66);
+    const bool adjusted = GetParam().adjusted;
+    EXPECT_EQ(
+        (std::vector<int32_t>{saved.staff(), saved.word(1), saved.word(2), saved.position(), saved.word(6)}),
+        (std::vector<int32_t>{3, adjusted ? 0 : 11, adjusted ? GetParam().listKey : 22, adjusted ? 0 : -480, 66}));
     EXPECT_TRUE(DeleteInstrumentUsage(GetParam().listKey, GetParam().inci));
 }
 

@@ -199,11 +199,11 @@ TEST_F(HooksTest, AnOpenMenuOrDialogOfTheHostHoldsTheKeysOfAWaitingCommand) {
 TEST_F(HooksTest, AltKeypadLaunchesAlignMove) {
     TheModule.options.RemapperEnabled = 1;
     Press(win::VK_ADD, false, false, true);
-    EXPECT_EQ(TheModule.dispatch.RerunCode, 129);
-    EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value, 15);
-    EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMode].value, 1);
-    EXPECT_EQ(TheModule.process.ToolOptionsB[morerow::kEachSystem].value, 0);
-    EXPECT_EQ(TheModule.hooks.PendingKeyLaunches, 1);
+    EXPECT_EQ(
+        (std::vector{TheModule.dispatch.RerunCode, TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value,
+                     TheModule.process.ToolOptionsA[alignrow::kMode].value,
+                     TheModule.process.ToolOptionsB[morerow::kEachSystem].value, TheModule.hooks.PendingKeyLaunches}),
+        (std::vector{129, 15, 1, 0, 1}));
     EXPECT_EQ(m_commands, std::vector<uint32_t>{TheModule.commands.HostCommandIdByItem[0]});
     Press(win::VK_MULTIPLY, false, false, true);
     EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value, 0);
