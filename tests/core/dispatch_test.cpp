@@ -20,10 +20,12 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/module_exports.h"
+#include "core/run_services.h"
 #include "core/startup.h"
 #include "core/tool_items.h"
 #include "platform/host/host.h"
 #include "platform/host/score_text.h"
+#include "platform/vcl/forms.h"
 #include "platform/win/keys.h"
 #include "platform/win/menus.h"
 #include "platform/win/messages.h"
@@ -558,6 +560,17 @@ TEST_F(DispatchTest, AStepCommandInAnotherDocumentEndsTheWaitingRun) {
     ASSERT_FALSE(Messages().empty());
     EXPECT_TRUE(Messages()[0].starts_with("\\\"New Spacing\\\" stopped before it finished, because another command"));
     win::Idle(1000);  // the new run's second pass
+}
+
+// A dialog that goes takes the pending options form along only when it is that form.
+TEST_F(DispatchTest, OnlyThePendingOptionsFormItselfIsForgotten) {
+    const std::unique_ptr<vcl::TForm> pending(vcl::Create<vcl::TForm>(nullptr)),
+        other(vcl::Create<vcl::TForm>(nullptr));
+    LeaveOptionsFormPending(pending.get());
+    ForgetPendingOptionsForm(other.get());
+    EXPECT_TRUE(RunStepWaits());
+    ForgetPendingOptionsForm(pending.get());
+    EXPECT_FALSE(RunStepWaits());
 }
 
 TEST_F(DispatchTest, MeasureCommandsRunBeforeHostYear2001) {
