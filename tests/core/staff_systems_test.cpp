@@ -108,6 +108,11 @@ TEST_F(StaffSystemsTest, AnUnlaidFirstSystemStaysWhenLayoutUpdatesAreOff) {
     EXPECT_EQ(systems.At(0).endMeasure(), 0);
     EXPECT_EQ(systems.LayoutUpdates(), 0);
     EXPECT_EQ(StoredWord(Long(1), StaffSystemLayout::kFirstMeasure), 0) << "the host was not asked";
+    // Every system number a record can have is loaded, the last, 32767, too.
+    for (int32_t n = 2; n <= INT16_MAX; ++n) {
+        Document().Records().Save(Soss(static_cast<int16_t>(n)), *Stored(Soss(1)));
+    }
+    EXPECT_EQ(TStaffSystems().Count(), INT16_MAX);
 }
 
 TEST_F(StaffSystemsTest, TheLoadAsksForOneLayoutAndStartsOver) {
