@@ -113,6 +113,9 @@ TEST_F(HooksTest, ForeignWindowsInFrontLetKeysPass) {
     EXPECT_EQ(m_commands.size(), 1u);
     EXPECT_TRUE(m_hostKeys.empty());
     EXPECT_EQ(otherKeys, std::vector<std::string>{"Tab"});  // passed on, untouched
+    // A function key over the playback controls goes to the host and is taken (the hook answers 1).
+    win::SetForegroundWindow(win::CreateWindow({.className = "Palette", .title = "Playback Controls"}));
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
 }
 
 TEST_F(HooksTest, KeysPassWhileACommandRuns) {
