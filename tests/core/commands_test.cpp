@@ -81,15 +81,13 @@ TEST_F(CommandsTest, EveryToolCommandHasNamesInBothLanguages) {
 }
 
 TEST_F(CommandsTest, StorageNamesAndFurtherOptions) {
-    EXPECT_EQ(ToolStorageName(0), "TrillNotes");
-    EXPECT_EQ(ToolStorageName(21), "Options");
-    EXPECT_EQ(ToolStorageName(46), "Slurs");
-    EXPECT_EQ(ToolStorageName(73), "Enclosures");
-    EXPECT_EQ(ToolStorageName(80), "");
-    // The smart split point's key name is its own: item 79 has none.
-    EXPECT_EQ(ToolStorageName(81), "SplitPoint");
-    EXPECT_EQ(ToolStorageName(79), "");
-    EXPECT_EQ(ToolStorageName(82), "");
+    // Items 0, 21, 46, 73, 80, 81, 79 and 82: the smart split point's key name is its own, item 79 has none.
+    std::vector<std::string_view> names;
+    for (const int32_t item : {0, 21, 46, 73, 80, 81, 79, 82}) {
+        names.push_back(ToolStorageName(item));
+    }
+    EXPECT_EQ(names, (std::vector<std::string_view>{"TrillNotes", "Options", "Slurs", "Enclosures", "", "SplitPoint",
+                                                    "", ""}));
     EXPECT_EQ(ToolName(8, 1), "Vx &Beam Breaker...");
     EXPECT_EQ(ToolName(8, 2), "");
     TheAccessLayer.host.language = 1;

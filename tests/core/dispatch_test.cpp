@@ -20,10 +20,12 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/module_exports.h"
+#include "core/run_services.h"
 #include "core/startup.h"
 #include "core/tool_items.h"
 #include "platform/host/host.h"
 #include "platform/host/score_text.h"
+#include "platform/vcl/forms.h"
 #include "platform/win/keys.h"
 #include "platform/win/menus.h"
 #include "platform/win/messages.h"
@@ -542,6 +544,33 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     EXPECT_TRUE(Shown("host: Apply Note Spacing: 2 measures respaced (1-2)"));
     EXPECT_EQ(secondPasses, 1);
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
+}
+
+// A command that runs in steps, chosen in another document while a run waits, ends the waiting run.
+TEST_F(DispatchTest, AStepCommandInAnotherDocumentEndsTheWaitingRun) {
+    win::Idle(1000);  // the product menu is built
+    Handle(ToolItem::NewSpacing, [](TFMisc&) { return true; });
+    Select(1, 2, 1, 2);
+    win::SetKeyDown(win::VK_SHIFT, true);
+    Choose(kNewSpacing);
+    m_host->AddDocument(host::ParseScoreText(kScore, "other"));
+    win::ClearTranscript();
+    Choose(kNewSpacing);
+    win::SetKeyDown(win::VK_SHIFT, false);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_TRUE(Messages()[0].starts_with("\\\"New Spacing\\\" stopped before it finished, because another command"));
+    win::Idle(1000);  // the new run's second pass
+}
+
+// A dialog that goes takes the pending options form along only when it is that form.
+TEST_F(DispatchTest, OnlyThePendingOptionsFormItselfIsForgotten) {
+    const std::unique_ptr<vcl::TForm> pending(vcl::Create<vcl::TForm>(nullptr)),
+        other(vcl::Create<vcl::TForm>(nullptr));
+    LeaveOptionsFormPending(pending.get());
+    ForgetPendingOptionsForm(other.get());
+    EXPECT_TRUE(RunStepWaits());
+    ForgetPendingOptionsForm(pending.get());
+    EXPECT_FALSE(RunStepWaits());
 }
 
 TEST_F(DispatchTest, MeasureCommandsRunBeforeHostYear2001) {

@@ -644,6 +644,10 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2001);
     EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 1);
     EXPECT_EQ(altered, 0);
+    // No step and four semitones up, the alteration's four bits all read: C with four sharps.
+    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2400);
+    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 0);
+    EXPECT_EQ(altered, 4);
 
     hostapi::EntryRecord entry;
     entry.view().setNoteCount(2);
@@ -682,32 +686,23 @@ TEST_F(FinxessEntriesTest, PitchStatisticsCountsChordsAndFindsTheCentralBand) {
     Notes("notes 1 1 c4+e4+g4/4 c5/4 r/2\nnotes 1 1 layer 2 a3+c4/2 r/2\n");
     PitchStats stats;
     RegionPitchStats(Region(1, 2, 1, 4), stats);
-    EXPECT_EQ(stats.largestChordSum, 5);
-    EXPECT_EQ(stats.lowest, 57);
-    EXPECT_EQ(stats.highest, 72);
-    EXPECT_EQ(stats.sum, 60 + 64 + 67 + 72 + 57 + 60);
-    EXPECT_EQ(stats.count, 6);
-    EXPECT_EQ(stats.mean, 63);
-    EXPECT_EQ(stats.lastTop, 60) << "the chord of layer 2 comes last";
-    EXPECT_EQ(stats.bandLow, 57);
-    EXPECT_EQ(stats.bandHigh, 72);
+    // The largest chord sum, the lowest and highest pitch, their sum, count and mean, the top of the
+    // last chord (layer 2's comes last) and the band.
+    EXPECT_EQ((std::vector{stats.largestChordSum, stats.lowest, stats.highest, stats.sum, stats.count, stats.mean,
+                           stats.lastTop, stats.bandLow, stats.bandHigh}),
+              (std::vector{5, 57, 72, 60 + 64 + 67 + 72 + 57 + 60, 6, 63, 60, 57, 72}));
 }
 
 TEST_F(FinxessEntriesTest, PitchStatisticsBandLeavesAnOutlierOutAndKeepsToTheRegion) {
     Notes("notes 1 1 c4/8 c4/8 c4/8 c4/8 c4/8 c4/8 c4/8 c4/8\nnotes 1 2 c4/4 c4/4 c6/2\n");
     PitchStats stats;
     RegionPitchStats(Region(1, 1, 1, 2), stats);
-    EXPECT_EQ(stats.count, 11);
-    EXPECT_EQ(stats.mean, 62);
-    EXPECT_EQ(stats.bandLow, 60);
-    EXPECT_EQ(stats.bandHigh, 64);
-    EXPECT_EQ(stats.highest, 84);
+    EXPECT_EQ(std::tuple(stats.count, stats.mean, stats.bandLow, stats.bandHigh, stats.highest),
+              std::tuple(11, 62, 60, 64, 84));
 
     // From 2048 in measure 1 to 1024 in measure 2: four eighths and two quarters.
     RegionPitchStats(Region(1, 1, 1, 2, 2048, 1024), stats);
-    EXPECT_EQ(stats.count, 6);
-    EXPECT_EQ(stats.highest, 60);
-    EXPECT_EQ(stats.bandHigh, 60);
+    EXPECT_EQ(std::tuple(stats.count, stats.highest, stats.bandHigh), std::tuple(6, 60, 60));
     // From 512 to 2048: nine c4 and the c6. Nine of ten is 90 percent, not more: the band grows.
     RegionPitchStats(Region(1, 1, 1, 2, 512, 2048), stats);
     EXPECT_EQ(std::tuple(stats.count, stats.bandLow, stats.bandHigh), std::tuple(10, 60, 84));
@@ -730,18 +725,11 @@ TEST(DurationTest, SplitDotsAndPowers) {
         EXPECT_EQ(count, s.count);
         EXPECT_EQ(unit, s.unit);
     }
-    EXPECT_EQ(DotCount(1792), 2);
-    EXPECT_EQ(DotCount(1536), 1);
-    EXPECT_EQ(DotCount(1024), 0);
-    EXPECT_EQ(DotCount(0), 0);
-    EXPECT_EQ(DotCount(-1536), 0);
-    EXPECT_EQ(PowerOfTwoFloor(0), 0);
-    EXPECT_EQ(PowerOfTwoFloor(-5), 0);
-    EXPECT_EQ(PowerOfTwoFloor(1023), 512);
-    EXPECT_EQ(PowerOfTwoFloor(INT32_MAX), 1 << 30);
-    EXPECT_EQ(IntAbs(-7), 7);
-    EXPECT_EQ(IntAbs(0), 0);
-    EXPECT_EQ(IntAbs(INT32_MIN), INT32_MAX);
+    EXPECT_EQ((std::vector{DotCount(1792), DotCount(1536), DotCount(1024), DotCount(0), DotCount(-1536)}),
+              (std::vector<decltype(DotCount(0))>{2, 1, 0, 0, 0}));
+    EXPECT_EQ((std::vector{PowerOfTwoFloor(0), PowerOfTwoFloor(-5), PowerOfTwoFloor(1023), PowerOfTwoFloor(INT32_MAX)}),
+              (std::vector<decltype(PowerOfTwoFloor(0))>{0, 0, 512, 1 << 30}));
+    EXPECT_EQ((std::vector{IntAbs(-7), IntAbs(0), IntAbs(INT32_MIN)}), (std::vector<int32_t>{7, 0, INT32_MAX}));
 }
 
 TEST_F(FinxessEntriesTest, CellKeysAndClearingNoteRecordFlags) {

@@ -319,8 +319,8 @@ TEST_F(FinxessRegionsTest, DeletingOtDIRecordsSkipsNone) {
     EXPECT_EQ(Store().Count(), records) << "nothing is deleted without the flag";
     // Records 0 and 1 both carry 5: deleting the first moves the second down, and it goes too.
     EXPECT_EQ(DeleteRecordsOtDI(7, buffer, 5, 4, true), 1);
-    EXPECT_EQ(Word(host::RecordKey::Other(otDI, 7, 0), 0), 3);
-    EXPECT_EQ(Word(host::RecordKey::Other(otDI, 7, 1), 0), 4);
+    EXPECT_EQ(std::pair(Word(host::RecordKey::Other(otDI, 7, 0), 0), Word(host::RecordKey::Other(otDI, 7, 1), 0)),
+              (std::pair<int16_t, int16_t>(3, 4)));
     EXPECT_EQ(Store().Find(host::RecordKey::Other(otDI, 7, 2)), nullptr);
     EXPECT_EQ(hostapi::ReadI16(buffer, 0), 4);
 
@@ -369,12 +369,11 @@ TEST_F(FinxessRegionsTest, StaffSpecRestOffsets) {
     store(512, 1, 0);
     store(1024, 0, 0x0010);
     store(2048, 3, 0x8000);
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 1, 0), -4);
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 1, 512), 0);
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 1, 1024), 0);
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 1, 2048), -15);
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 1, 3072), 0) << "the staff's own record";
-    EXPECT_EQ(LoadRecordSOSCCopy(1, 9, 0), 0) << "no measure 9";
+    // At 0, 512, 1024, 2048, 3072 (the staff's own record) and in measure 9 (there is none).
+    EXPECT_EQ(
+        (std::vector{LoadRecordSOSCCopy(1, 1, 0), LoadRecordSOSCCopy(1, 1, 512), LoadRecordSOSCCopy(1, 1, 1024),
+                     LoadRecordSOSCCopy(1, 1, 2048), LoadRecordSOSCCopy(1, 1, 3072), LoadRecordSOSCCopy(1, 9, 0)}),
+        (std::vector<decltype(LoadRecordSOSCCopy(1, 1, 0))>{-4, 0, 0, -15, 0, 0}));
     uint8_t buffer[hostapi::StaffSpecLayout::kSize] = {};
     EXPECT_TRUE(LoadRecordSOSC(1, 1, 3072, buffer));
     EXPECT_FALSE(LoadRecordSOSC(1, 9, 0, buffer));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/host/access_state.h"
 #include "core/host/finxess.h"
@@ -57,8 +58,7 @@ TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     int32_t inci = 0;
     uint8_t buffer[4] = {};
     ASSERT_TRUE(NextOtherRecord(tag, cmper, inci, buffer, 4));
-    EXPECT_EQ(cmper, 65534);
-    EXPECT_EQ(inci, 3);
+    EXPECT_EQ(std::pair(cmper, inci), std::pair(65534, 3));
     EXPECT_EQ(buffer[3], 4);
     // From the widened key the walk goes on after the record, not before it.
     EXPECT_FALSE(NextOtherRecord(tag, cmper, inci, buffer, 4));
@@ -66,8 +66,7 @@ TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     cmper = -1;
     inci = -1;
     ASSERT_TRUE(CreateOtherRecord(tag, cmper, inci, buffer, 4));
-    EXPECT_EQ(cmper, 1);
-    EXPECT_EQ(inci, 0);
+    EXPECT_EQ(std::pair(cmper, inci), std::pair(1, 0));
     inci = -1;
     ASSERT_TRUE(CreateOtherRecord(tag, cmper, inci, buffer, 4));
     EXPECT_EQ(inci, 1);
@@ -82,8 +81,7 @@ TEST_F(FinxessTest, LoadsWriteAtMostTheSizeAndLeaveTheBufferOnFailure) {
     uint8_t buffer[24];
     std::memset(buffer, 0xEE, sizeof buffer);
     ASSERT_TRUE(LoadOtherRecord(tag, 1, 0, buffer, 8));
-    EXPECT_EQ(buffer[7], 0x11);
-    EXPECT_EQ(buffer[8], 0xEE);
+    EXPECT_EQ((std::pair<uint8_t, uint8_t>(buffer[7], buffer[8])), (std::pair<uint8_t, uint8_t>(0x11, 0xEE)));
     EXPECT_FALSE(LoadOtherRecord(tag, 2, 0, buffer, 24));
     EXPECT_EQ(buffer[0], 0x11);
 
@@ -92,6 +90,13 @@ TEST_F(FinxessTest, LoadsWriteAtMostTheSizeAndLeaveTheBufferOnFailure) {
     int32_t size = 24;
     ASSERT_TRUE(LoadRecordSODT(4, buffer, size));
     EXPECT_EQ(size, 14);
+
+    // A record that loaded short is not saved back longer; another record under its keys is.
+    Put(host::RecordKey::Other(tag, 2, 0), host::Bytes(8, 0x11));
+    Put(host::RecordKey::Other(MakeTag("SOMS"), 2, 0), host::Bytes(8, 0x11));
+    ASSERT_TRUE(LoadWholeOtherRecord(tag, 2, 0, buffer, 22));
+    EXPECT_EQ(std::pair(SaveOtherRecord(tag, 2, 0, buffer, 22), SaveOtherRecord(MakeTag("SOMS"), 2, 0, buffer, 24)),
+              std::pair(false, true));
 }
 
 TEST_F(FinxessTest, DetailEntryDetailAndGlobalRecords) {
@@ -120,11 +125,15 @@ TEST_F(FinxessTest, DetailEntryDetailAndGlobalRecords) {
     hostapi::EntryNumber entry = 70000;
     inci = -1;
     ASSERT_TRUE(CreateEntryDetailRecord(tuplet, entry, inci, etp.data(), Record30::kSize));
-    EXPECT_EQ(entry, 70000);
-    EXPECT_EQ(inci, 1);
+    EXPECT_EQ(std::pair(entry, inci), std::pair(70000, 1));
     Record30 back;
     EXPECT_TRUE(LoadRecordEtp(70000, 1, back));
     EXPECT_FALSE(LoadRecordEtp(70000 - 65536, 0, back));
+    // An entry's records go with it; an entry the host has not numbered yet (0) has none.
+    ASSERT_TRUE(SaveRecordEtp(0, 0, etp));
+    DeleteEntryDetailRecords(70000);
+    DeleteEntryDetailRecords(0);
+    EXPECT_EQ(std::pair(LoadRecordEtp(70000, 0, back), LoadRecordEtp(0, 0, back)), std::pair(false, true));
 
     const uint8_t layer[4] = {1, 0, 2, 0};
     ASSERT_TRUE(SaveGlobalRecord(MakeTag("pfLA"), 3, layer, 4));
@@ -427,11 +436,10 @@ TEST_P(InstrumentUsageTest, FirstEntryOfASystemListFrom2001) {
     ASSERT_TRUE(SaveInstrumentUsage(GetParam().listKey, GetParam().inci, record));
     InstrumentUsageRecord saved;
     ASSERT_TRUE(LoadInstrumentUsage(GetParam().listKey, GetParam().inci, saved));
-    EXPECT_EQ(saved.staff(), 3);
-    EXPECT_EQ(saved.word(1), GetParam().adjusted ? 0 : 11);
-    EXPECT_EQ(saved.word(2), GetParam().adjusted ? GetParam().listKey : 22);
-    EXPECT_EQ(saved.position(), GetParam().adjusted ? 0 : -480);
-    EXPECT_EQ(saved.word(6), 66);
+    const bool adjusted = GetParam().adjusted;
+    EXPECT_EQ(
+        (std::vector<int32_t>{saved.staff(), saved.word(1), saved.word(2), saved.position(), saved.word(6)}),
+        (std::vector<int32_t>{3, adjusted ? 0 : 11, adjusted ? GetParam().listKey : 22, adjusted ? 0 : -480, 66}));
     EXPECT_TRUE(DeleteInstrumentUsage(GetParam().listKey, GetParam().inci));
 }
 

@@ -113,6 +113,9 @@ TEST_F(HooksTest, ForeignWindowsInFrontLetKeysPass) {
     EXPECT_EQ(m_commands.size(), 1u);
     EXPECT_TRUE(m_hostKeys.empty());
     EXPECT_EQ(otherKeys, std::vector<std::string>{"Tab"});  // passed on, untouched
+    // A function key over the playback controls goes to the host and is taken (the hook answers 1).
+    win::SetForegroundWindow(win::CreateWindow({.className = "Palette", .title = "Playback Controls"}));
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
 }
 
 TEST_F(HooksTest, KeysPassWhileACommandRuns) {
@@ -199,11 +202,11 @@ TEST_F(HooksTest, AnOpenMenuOrDialogOfTheHostHoldsTheKeysOfAWaitingCommand) {
 TEST_F(HooksTest, AltKeypadLaunchesAlignMove) {
     TheModule.options.RemapperEnabled = 1;
     Press(win::VK_ADD, false, false, true);
-    EXPECT_EQ(TheModule.dispatch.RerunCode, 129);
-    EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value, 15);
-    EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMode].value, 1);
-    EXPECT_EQ(TheModule.process.ToolOptionsB[morerow::kEachSystem].value, 0);
-    EXPECT_EQ(TheModule.hooks.PendingKeyLaunches, 1);
+    EXPECT_EQ(
+        (std::vector{TheModule.dispatch.RerunCode, TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value,
+                     TheModule.process.ToolOptionsA[alignrow::kMode].value,
+                     TheModule.process.ToolOptionsB[morerow::kEachSystem].value, TheModule.hooks.PendingKeyLaunches}),
+        (std::vector{129, 15, 1, 0, 1}));
     EXPECT_EQ(m_commands, std::vector<uint32_t>{TheModule.commands.HostCommandIdByItem[0]});
     Press(win::VK_MULTIPLY, false, false, true);
     EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMoveVertically].value, 0);
@@ -438,6 +441,11 @@ TEST_F(HooksTest, ModelessFormsGetDialogKeys) {
     Press(win::VK_RETURN);
     EXPECT_EQ(goClicks, 1);
     EXPECT_TRUE(m_hostKeys.empty());
+    // While a menu of the host is open, its loop takes the keys: Escape does not close the form.
+    win::SendMessage(m_host->MainWindow(), win::WM_ENTERMENULOOP, 0, 0);
+    Press(win::VK_ESCAPE);
+    EXPECT_TRUE(form->Visible());
+    win::SendMessage(m_host->MainWindow(), win::WM_EXITMENULOOP, 0, 0);
     Press(win::VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
     delete form;
@@ -462,6 +470,13 @@ TEST_F(HooksTest, UnloadRemovesTheHooks) {
     EXPECT_EQ(win::HookCount(win::WH_GETMESSAGE), 0u);
     Press(win::VK_TAB);
     EXPECT_EQ(m_hostKeys, std::vector<std::string>{"Tab"});
+    // Without the host's window its process cannot be opened, and no hook is put in.
+    win::CloseHandle(std::exchange(TheModule.hooks.HostProcess, win::kNoHandle));
+    const win::Hwnd window = std::exchange(TheAccessLayer.host.window, win::kNoWindow);
+    InstallHostHooks();
+    EXPECT_EQ(std::pair(TheModule.hooks.HostProcess, win::HookCount(win::WH_KEYBOARD)),
+              std::pair(win::kNoHandle, size_t{0}));
+    TheAccessLayer.host.window = window;
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST_F(HostProbesTest, TheActiveDocumentWindowAndItsPageField) {
     finale.BringToFront(2);
     win::SetWindowText(win::GetDlgItem(win::GetDlgItem(finale.Windows().WindowOf(2), 203), 1005), "7");
     EXPECT_EQ(ReadDocumentControlValue(Host().window), 7);
+    TheAccessLayer.imports->GetControlValue = nullptr;  // a host that does not offer to read the field
+    EXPECT_EQ(ReadDocumentControlValue(Host().window), -1);
     TheAccessLayer.host.window = win::kNoWindow;
 }
 

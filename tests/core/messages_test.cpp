@@ -27,9 +27,8 @@ TEST_F(MessagesTest, NumbersInMessages) {
 TEST_F(MessagesTest, TextsByLanguageAndId) {
     EXPECT_EQ(MessageText(MSG_PROCESS_WHOLE_DOCUMENT, 1),
               "Es ist kein Bereich markiert. Soll das ganze Dokument bearbeitet werden?");
-    EXPECT_EQ(MessageText(0, 0), "");
-    EXPECT_EQ(MessageText(23, 0), "");
-    EXPECT_EQ(MessageText(-1, 1), "");
+    EXPECT_EQ((std::vector{MessageText(0, 0), MessageText(23, 0), MessageText(-1, 1)}),
+              std::vector<std::string_view>(3));
     EXPECT_EQ(CaptionText(Caption::None, 0), "");
     EXPECT_EQ(CaptionText(Caption::SortingAborted, 0), "ERROR - Sorting aborted");
     EXPECT_EQ(CaptionText(Caption::OneMeasureNotProcessed, 0), "One measure not processed");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "core/commands.h"
@@ -48,27 +49,31 @@ protected:
 TEST_F(QueryServiceTest, CountsAndVersion) {
     const QueryServiceFn query = Lookup();
     ASSERT_EQ(query, &QueryService);
-    EXPECT_EQ(query(QUERY_COMMAND_COUNT, 0, nullptr), 72);
-    EXPECT_EQ(query(QUERY_SUBMENU_COUNT, 0, nullptr), 7);
-    EXPECT_EQ(query(QUERY_VERSION, 0, nullptr), 0x18864);
+    // The query codes as another program sends them: 1 the command count, 2 the submenu count,
+    // 3 a submenu, 4 a command, 5 the version, 7 closes the block.
+    EXPECT_EQ(query(1, 0, nullptr), 72);
+    EXPECT_EQ(query(2, 0, nullptr), 7);
+    EXPECT_EQ(query(5, 0, nullptr), 0x18864);
     EXPECT_EQ(query(99, 0, nullptr), 0);
     EXPECT_EQ(QueryVersionNumber(" 1.88beta"), 0x1880A);
     EXPECT_EQ(QueryVersionNumber(" 1.88"), 0x18820);
+    EXPECT_EQ(query(7, 0, nullptr), 1);
+    EXPECT_EQ(Lookup(), nullptr);
 }
 
 TEST_F(QueryServiceTest, SubmenuTitles) {
     std::array<uint8_t, 54> record{};
     record.fill(0xCC);
     hostapi::WriteI32(record.data(), 0, 7);
-    EXPECT_EQ(QueryService(QUERY_SUBMENU, 54, record.data()), 1);
+    EXPECT_EQ(QueryService(3, 54, record.data()), 1);
     EXPECT_EQ(hostapi::ReadFixedText(record.data(), 4, 50), "&Miscellaneous");
     EXPECT_EQ(record[53], 0);
     hostapi::WriteI32(record.data(), 0, 8);
     record[4] = 'x';
-    EXPECT_EQ(QueryService(QUERY_SUBMENU, 54, record.data()), 0);
+    EXPECT_EQ(QueryService(3, 54, record.data()), 0);
     EXPECT_EQ(record[4], 'x');  // a refused query leaves the record alone
-    EXPECT_EQ(QueryService(QUERY_SUBMENU, 53, record.data()), 0);
-    EXPECT_EQ(QueryService(QUERY_SUBMENU, 54, nullptr), 0);
+    EXPECT_EQ(QueryService(3, 53, record.data()), 0);
+    EXPECT_EQ(QueryService(3, 54, nullptr), 0);
 }
 
 TEST_F(QueryServiceTest, CommandRecord) {
@@ -76,20 +81,24 @@ TEST_F(QueryServiceTest, CommandRecord) {
     TheModule.commands.CommandTable[70].submenuNumber = 0;
     std::array<uint8_t, 68> record{};
     hostapi::WriteI32(record.data(), 0, 71);
-    ASSERT_EQ(QueryService(QUERY_COMMAND, 68, record.data()), 1);
-    EXPECT_EQ(hostapi::ReadI32(record.data(), 4), 0);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 8), 0);
+    ASSERT_EQ(QueryService(4, 68, record.data()), 1);
     EXPECT_EQ(hostapi::ReadFixedText(record.data(), 10, 50), "Vx &User Manual");
-    EXPECT_EQ(hostapi::ReadU32(record.data(), 60), 40071u);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 64), 9);
-    EXPECT_EQ(hostapi::ReadU16(record.data(), 66), 0);
-    EXPECT_EQ(QueryService(QUERY_COMMAND, 67, record.data()), 0);
-    // Numbers 1..72 name the commands; 0 and 73 are refused and leave the record alone.
-    const std::pair<int32_t, const char*> rows[] = {
-        {1, "Vx &Browser..."}, {72, "Vx A&bout..."}, {0, "Vx A&bout..."}, {73, "Vx A&bout..."}};
+    // The submenu, the enumeration flag, the menu id, the code and the zero word.
+    EXPECT_EQ(std::tuple(hostapi::ReadI32(record.data(), 4), hostapi::ReadU16(record.data(), 8),
+                         hostapi::ReadU32(record.data(), 60), hostapi::ReadU16(record.data(), 64),
+                         hostapi::ReadU16(record.data(), 66)),
+              std::tuple(0, uint16_t{0}, 40071u, uint16_t{9}, uint16_t{0}));
+    EXPECT_EQ(QueryService(4, 67, record.data()), 0);
+    // Numbers 1..72 name the commands, a long name cut to 49 characters and its zero; 0 and 73 are
+    // refused and leave the record alone.
+    const std::pair<int32_t, const char*> rows[] = {{1, "Vx &Browser..."},
+                                                    {14, "Vx &Make/Remove space at end of measure (compress"},
+                                                    {72, "Vx A&bout..."},
+                                                    {0, "Vx A&bout..."},
+                                                    {73, "Vx A&bout..."}};
     for (const auto& [n, name] : rows) {
         hostapi::WriteI32(record.data(), 0, n);
-        EXPECT_EQ(QueryService(QUERY_COMMAND, 68, record.data()), n >= 1 && n <= 72 ? 1 : 0) << n;
+        EXPECT_EQ(QueryService(4, 68, record.data()), n >= 1 && n <= 72 ? 1 : 0) << n;
         EXPECT_EQ(hostapi::ReadFixedText(record.data(), 10, 50), name) << n;
     }
 }

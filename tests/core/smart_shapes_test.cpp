@@ -47,17 +47,20 @@ std::vector<int32_t> Numbers(const TSmartShapes& shapes) {
 
 class SmartShapesTest : public testsupport::ScoreHostTest {
 protected:
-    /// The shape numbers linked from a measure, in link order.
-    std::vector<int16_t> MeasureLinks(int16_t measure) {
+    /// The shape numbers linked from a measure (from an entry with `entry`), in link order.
+    std::vector<int16_t> MeasureLinks(int32_t number, bool entry = false) {
         std::vector<int16_t> links;
         for (int16_t inci = 0;; ++inci) {
-            const Bytes* link = Stored(RecordKey::Other(hostapi::kTagShapeMeasureLink, measure, inci));
+            const Bytes* link =
+                Stored(entry ? RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, number, inci)
+                             : RecordKey::Other(hostapi::kTagShapeMeasureLink, static_cast<int16_t>(number), inci));
             if (link == nullptr) {
                 return links;
             }
             links.push_back(hostapi::ReadI16(link->data(), 0));
         }
     }
+    std::vector<int16_t> EntryLinks(hostapi::EntryNumber entry) { return MeasureLinks(entry, true); }
     hostapi::EntryNumber EntryOf(int16_t staff, int16_t measure, size_t index) {
         return hostapi::ConstEntryView(Document().EntriesOf(host::CellKey{staff, measure, 0}).at(index).data())
             .number();
@@ -115,18 +118,18 @@ TEST_F(SmartShapesTest, CopyToStaffCopiesEachShapeOnceWithItsLinks) {
     // The slur maps entry 1 to staff 2's entry 1 and entry 3 to its entry 3.
     EXPECT_EQ(StoredLong(Shape(6), L::kStart), EntryOf(2, 1, 0));
     EXPECT_EQ(StoredLong(Shape(6), L::kEnd), EntryOf(2, 1, 2));
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(2, 1, 0), 0), 0), 6);
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, EntryOf(2, 1, 2), 0), 0), 6);
-    EXPECT_EQ(StoredWord(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, source, 0), 0), 2) << "untouched";
+    EXPECT_EQ((std::vector{EntryLinks(EntryOf(2, 1, 0)), EntryLinks(EntryOf(2, 1, 2)), EntryLinks(source)}),
+              (std::vector<std::vector<int16_t>>{{6}, {6}, {2}}))
+        << "the source entry's link is untouched";
     // The two entries linked say so in their second flag word, as the document holds them; the
     // entry between them does not.
     const auto shapesFlag = [&](size_t index) {
         return hostapi::ConstEntryView(Document().EntriesOf(host::CellKey{2, 1, 0}).at(index).data()).moreFlags() &
                hostapi::kEntryMoreSmartShapes;
     };
-    EXPECT_EQ(shapesFlag(0), hostapi::kEntryMoreSmartShapes);
-    EXPECT_EQ(shapesFlag(1), 0);
-    EXPECT_EQ(shapesFlag(2), hostapi::kEntryMoreSmartShapes);
+    EXPECT_EQ(
+        (std::vector{shapesFlag(0), shapesFlag(1), shapesFlag(2)}),
+        (std::vector<decltype(shapesFlag(0))>{hostapi::kEntryMoreSmartShapes, 0, hostapi::kEntryMoreSmartShapes}));
 
     // Onto the same staff: the copies' own links are not walked again.
     EXPECT_EQ(shapes.CopyToStaff(2, 2, 2, 2, false, true, nullptr, nullptr), 2);
@@ -184,13 +187,18 @@ TEST_F(SmartShapesTest, ParkRetypeAndDelete) {
     // Its links go with it; the links of the other shapes stay, moved down in their measure.
     EXPECT_EQ(MeasureLinks(1), (std::vector<int16_t>{1, 3})) << "no link names a shape that is gone";
     EXPECT_EQ(MeasureLinks(2), (std::vector<int16_t>{1, 3, 4}));
-    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, first, 0)), nullptr);
-    EXPECT_EQ(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, third, 0)), nullptr);
-    ASSERT_NE(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, second, 0)), nullptr);
-    EXPECT_EQ(hostapi::ReadI16(Stored(RecordKey::EntryDetail(hostapi::kTagShapeEntryLink, second, 0))->data(), 0), 3)
+    EXPECT_EQ((std::vector{EntryLinks(first), EntryLinks(third), EntryLinks(second)}),
+              (std::vector<std::vector<int16_t>>{{}, {}, {3}}))
         << "the link of shape 3 stays";
     shapes.ParkStaff(1, 1);
     EXPECT_EQ(Stored(Shape(2)), nullptr) << "a deleted shape is not saved back";
+
+    // Two slurs meet at a note where the later one's link comes second: only its own link goes.
+    Open("staff \"A\"\nmeasures 1\nnotes 1 1 c4/4 d4/4 e4/2\nshape 0 1 1:2 1:3\nshape 0 1 1:1 1:2\n");
+    shapes.LoadMeasureLinks(1, 0);
+    shapes.DeleteAll(EntryOf(1, 1, 0));
+    EXPECT_EQ((std::vector{MeasureLinks(1), EntryLinks(EntryOf(1, 1, 1))}),
+              (std::vector<std::vector<int16_t>>{{1}, {1}}));
 }
 
 TEST_F(SmartShapesTest, Searches) {
@@ -275,10 +283,9 @@ TEST_F(SmartShapesTest, AdjustInRegionChangesHairpinsOfTheRegionOnly) {
     region.setFirstMeasure(3);
     region.setLastMeasure(4);
     shapes.AdjustInRegion(region, true, 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord2), 0x0002);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord22), 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord52), 7);
-    EXPECT_EQ(StoredWord(Shape(1), L::kWord68), 7);
+    EXPECT_EQ((std::vector{StoredWord(Shape(1), L::kWord2), StoredWord(Shape(1), L::kWord22),
+                           StoredWord(Shape(1), L::kWord52), StoredWord(Shape(1), L::kWord68)}),
+              (std::vector<int16_t>{0x0002, 7, 7, 7}));
     EXPECT_EQ(StoredWord(Shape(4), L::kWord22), 0) << "staff 2 lies outside the region";
 }
 
@@ -351,13 +358,9 @@ TEST(LayoutSumTest, OffsetsOfEachKind) {
     LayoutSumCompute(sums, false, -30, -10);  // -40
     LayoutSumCompute(sums, false, -60, -20);  // -80
     LayoutSumCompute(sums, true, 50, 0);
-    EXPECT_EQ(sums.countBelow, 2);
-    EXPECT_EQ(sums.sumBelow, -120);
-    EXPECT_EQ(sums.lowestBelow, -80);
-    EXPECT_EQ(sums.highestBelow, -40);
-    EXPECT_EQ(sums.lowestReferenceBelow, -20);
-    EXPECT_EQ(sums.highestReferenceAbove, 0);
-    EXPECT_EQ(sums.lowestAbove, 50);
+    EXPECT_EQ((std::vector{sums.countBelow, sums.sumBelow, sums.lowestBelow, sums.highestBelow,
+                           sums.lowestReferenceBelow, sums.highestReferenceAbove, sums.lowestAbove}),
+              (std::vector{2, -120, -80, -40, -20, 0, 50}));
     const SumCase cases[] = {
         {"below, nearest the staff", false, 0, 5 - 40},
         {"below, farthest", false, 1, 5 - 80},
@@ -372,8 +375,8 @@ TEST(LayoutSumTest, OffsetsOfEachKind) {
     const LayoutSum empty;
     EXPECT_EQ(LayoutOffsetOfKind(empty, true, 0, 5, 1234, 7), 1234);
     EXPECT_EQ(LayoutOffsetOfKind(empty, true, 3, 5, 1234, 7), 12) << "kind 3 needs no shapes";
-    EXPECT_EQ(empty.lowestBelow, 0x7FFFFFFF);
-    EXPECT_EQ(empty.highestAbove, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(std::pair(empty.lowestBelow, empty.highestAbove),
+              std::pair(0x7FFFFFFF, static_cast<int32_t>(0x80000000)));
 }
 
 TEST(LayoutSumTest, AccumulateWantedHalvesAndFillEmptyOnes) {
@@ -391,10 +394,8 @@ TEST(LayoutSumTest, AccumulateWantedHalvesAndFillEmptyOnes) {
     EXPECT_EQ(filled.countBelow, 1) << "the empty half is filled";
     EXPECT_EQ(filled.countAbove, 1) << "a half with shapes is not";
     LayoutSumAccumulate(filled, other, false, true, false);
-    EXPECT_EQ(filled.countAbove, 2);
-    EXPECT_EQ(filled.sumAbove, 50);
-    EXPECT_EQ(filled.highestAbove, 40);
-    EXPECT_EQ(filled.lowestAbove, 10);
+    EXPECT_EQ((std::vector{filled.countAbove, filled.sumAbove, filled.highestAbove, filled.lowestAbove}),
+              (std::vector{2, 50, 40, 10}));
 }
 
 struct RangeCase {

@@ -188,10 +188,15 @@ TEST_F(StaffListsTest, AddStaffCopyTakesThePlaceAndNamesAndEndsTheGroups) {
     EXPECT_NE(fullName, StoredWord(RecordKey::Other(host::kTagStaff, 1, 0), host::StaffLayout::kFullName));
     EXPECT_EQ(std::string(LoadTextBlock(fullName, false)), "Flute");
     // A group ending at the staff before now ends at the new one; others stay.
-    EXPECT_EQ(StoredWord(Group(0, 1), 0), 1);
-    EXPECT_EQ(StoredWord(Group(0, 1), 2), 5);
-    EXPECT_EQ(StoredWord(Group(0, 2), 2), 4);
-    EXPECT_EQ(StoredWord(Group(0, 2), 0), 2);
+    EXPECT_EQ((std::vector{StoredWord(Group(0, 1), 0), StoredWord(Group(0, 1), 2), StoredWord(Group(0, 2), 0),
+                           StoredWord(Group(0, 2), 2)}),
+              (std::vector<int16_t>{1, 5, 2, 4}));
+    // Below a copy the staves move down by the gap above its place (300), not by the default.
+    list.At(3).setPosition(-700);
+    list.At(4).setPosition(-1000);
+    ASSERT_TRUE(list.Save(0));
+    ASSERT_TRUE(list.AddStaff(4, true));
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200, -400, -700, -1000, -1300}));
 }
 
 // The new staff goes below the staff at the place and the staves below move down by a gap, as
@@ -286,7 +291,7 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     ASSERT_NE(groups.NthStartingAt(2, 1), nullptr);
     EXPECT_EQ(groups.NthStartingAt(2, 1)->name, "Mid");
     EXPECT_EQ(groups.NthStartingAt(4, 1), nullptr);
-    const TInstruments staves(0, nullptr, false);
+    TInstruments staves(0, nullptr, false);
     EXPECT_EQ((std::vector<int32_t>{groups.StavesInGroup(0, staves), groups.StavesInGroup(1, staves),
                                     groups.StavesInGroup(2, staves), groups.StavesInGroup(3, staves),
                                     groups.StavesInGroup(4, staves), groups.StavesInGroup(5, staves)}),
@@ -296,6 +301,12 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NameOfStaff(3, staves), "Mid ") << "a group without a name names no staff";
     EXPECT_EQ(groups.NameOfStaff(4, staves), "Tutti ");
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
+    staves.RemoveStaff(1);
+    EXPECT_EQ(groups.StavesInGroup(1, staves), 0) << "a group whose first staff is in no list holds none";
+    staves.RemoveStaff(4);  // Tutti (1-4) clipped to the staves of the list: 2-3
+    StaffRange tutti = groups.At(0).record;
+    EXPECT_TRUE(staves.ClipRange(tutti, TInstruments(0, nullptr, false)));
+    EXPECT_EQ(std::pair(tutti.firstStaff(), tutti.lastStaff()), (std::pair<int16_t, int16_t>(2, 3)));
 }
 
 struct RemoveCase {

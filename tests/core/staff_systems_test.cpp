@@ -2,6 +2,9 @@
 // bounded reload, the lock records, measure and page lookups, and the tool context's lists.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/general_options.h"
 #include "core/host/finxess.h"
 #include "core/host/staff_lists.h"
@@ -51,16 +54,14 @@ TEST_P(StaffSystemFormsTest, OlderHostsRearrangeTheShortFormAndSaveItBackUnchang
     record.setWord(11, 0x7777);  // byte 22: not written by the conversion
     ASSERT_TRUE(LoadStaffSystemSpec(1, record));
     SCOPED_TRACE("'SOSS' (1, 0)");
-    EXPECT_EQ(record.word(0), 0x100);
-    EXPECT_EQ(record.word(3), 0x106);
-    EXPECT_EQ(record.firstMeasure(), 1);
-    EXPECT_EQ(record.flags(), 0x112) << "byte 10 <- byte 18";
-    EXPECT_EQ(record.endMeasure(), 3) << "byte 12 <- byte 10";
-    EXPECT_EQ(record.word(7), 0x10E) << "byte 14 stays";
-    EXPECT_EQ(record.word(8), 0x10C) << "byte 16 <- byte 12";
-    EXPECT_EQ(record.word(9), 0x110) << "byte 18 <- byte 16";
-    EXPECT_EQ(record.word(10), 0) << "byte 20 cleared";
-    EXPECT_EQ(record.word(11), 0x7777);
+    // Words 0 to 11 but 1 and 2: byte 8 the first measure, byte 10 the flags <- byte 18, byte 12 the end
+    // measure <- byte 10, byte 14 stays, 16 <- 12, 18 <- 16, 20 cleared and 22 left as it was.
+    std::vector<int16_t> words;
+    for (const size_t word : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+        words.push_back(record.word(word));
+    }
+    EXPECT_EQ(words, (std::vector<int16_t>{0x100, 0x106, 1, 0x112, 3, 0x10E, 0x10C, 0x110, 0, 0x7777}));
+    EXPECT_EQ(std::tuple(record.firstMeasure(), record.flags(), record.endMeasure()), std::tuple(1, 0x112, 3));
 
     ASSERT_TRUE(SaveStaffSystemSpec(1, record));
     EXPECT_EQ(*Stored(Soss(1)), Numbered20());
@@ -107,6 +108,11 @@ TEST_F(StaffSystemsTest, AnUnlaidFirstSystemStaysWhenLayoutUpdatesAreOff) {
     EXPECT_EQ(systems.At(0).endMeasure(), 0);
     EXPECT_EQ(systems.LayoutUpdates(), 0);
     EXPECT_EQ(StoredWord(Long(1), StaffSystemLayout::kFirstMeasure), 0) << "the host was not asked";
+    // Every system number a record can have is loaded, the last, 32767, too.
+    for (int32_t n = 2; n <= INT16_MAX; ++n) {
+        Document().Records().Save(Soss(static_cast<int16_t>(n)), *Stored(Soss(1)));
+    }
+    EXPECT_EQ(TStaffSystems().Count(), INT16_MAX);
 }
 
 TEST_F(StaffSystemsTest, TheLoadAsksForOneLayoutAndStartsOver) {

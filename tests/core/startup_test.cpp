@@ -168,12 +168,8 @@ TEST_F(StartupTest, MenuRecordLayout) {
     for (size_t i = 64; i < 128; ++i) {
         EXPECT_EQ(record.bytes[i], 0) << "byte " << i;
     }
-    EXPECT_EQ(hostapi::ReadI16(record.bytes.data(), 192), 0);
-    EXPECT_EQ(hostapi::ReadI16(record.bytes.data(), 194), 0);
-    EXPECT_EQ(record.bytes[196], 0xAB);
-    EXPECT_EQ(record.bytes[197], 0xAB);
-    EXPECT_EQ(hostapi::ReadI16(record.bytes.data(), 198), 0);
-    EXPECT_EQ(hostapi::ReadI16(record.bytes.data(), 200), 0);
+    EXPECT_EQ(std::vector(record.bytes.begin() + 192, record.bytes.begin() + 202),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0xAB, 0xAB, 0, 0, 0, 0}));
 }
 
 TEST_F(StartupTest, GermanRecordsCarryTheHostCharacterSet) {
