@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/host/text_words.h"
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -18,6 +18,14 @@ namespace {
 
 std::string Source(const char* relative) {
     return (std::filesystem::path(ORVEX_SOURCE_DIR) / relative).string();
+}
+
+/// A script of a data file with each "@source@" the project's source folder.
+std::string Sources(std::string script) {
+    for (size_t at = script.find("@source@"); at != std::string::npos; at = script.find("@source@", at)) {
+        script.replace(at, 8, ORVEX_SOURCE_DIR);
+    }
+    return script;
 }
 
 class HostsimCliTest : public testsupport::DesktopTest {
@@ -34,96 +42,20 @@ protected:
     }
 };
 
-/// A mistake of a script and the error it gives: its first line on standard error, after the
-/// script's name.
-struct Mistake {
-    const char* name;
-    std::string script;
-    std::string error;  ///< ":LINE:COLUMN: error: ..." after the script's path
-};
-
-class HostsimMistakeTest : public HostsimCliTest, public ::testing::WithParamInterface<Mistake> {};
+/// A mistake of a script (hostsim_cli.cases, group Mistakes) and the error it gives: its first
+/// line on standard error, after the script's name.
+class HostsimMistakeTest : public HostsimCliTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(HostsimMistakeTest, IsALocatedErrorAndAFailedRun) {
-    const auto result = Run(GetParam().script);
+    const auto result = Run(Sources(GetParam()["script"]) + "\n");
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::string first = result.err.substr(0, result.err.find('\n'));
-    EXPECT_EQ(first, ScriptName() + GetParam().error) << result.err;
+    EXPECT_EQ(first, ScriptName() + GetParam()["error"]) << result.err;
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, HostsimMistakeTest, ::testing::Values(
-    Mistake{"UnknownCommand", "selct 1 1\n", ":1:1: error: unknown command \"selct\" (did you mean \"select\"?)"},
-    Mistake{"MissingArgument", "\n  front\n", ":2:8: error: an argument is missing (usage: front N)"},
-    Mistake{"ExtraArgument", "print menus now\n", ":1:13: error: \"now\" is one argument too many (usage: print menus)"},
-    Mistake{"WaitOutOfRange", "wait 2147483647\n", ":1:6: error: the time 2147483647 is out of range (0 to 3600000)"},
-    Mistake{"NegativeWait", "wait -5\n", ":1:6: error: the time -5 is out of range (0 to 3600000)"},
-    Mistake{"UnknownKey", "press Shift+Hyper\n", ":1:7: error: unknown key Shift+Hyper"},
-    Mistake{"UntypableText", "type \"Grüße\"\n", ":1:6: error: the keyboard has no key for \"ü\""},
-    Mistake{"InvokeIndexOutOfRange", "load plugins\ninvoke 70000\n", ":2:8: error: the menu index 70000 is out of range (-32768 to 32767)"},
-    Mistake{"StaffOutOfRange", "select 1-40000 1\n", ":1:8: error: the last of the staves 40000 is out of range (1 to 32767)"},
-    Mistake{"NotANumber", "front x\n", ":1:7: error: the document \"x\" is not a number"},
-    Mistake{"OpenQuote", "menu \"Orvex/About\n", ":1:1: error: a quoted word is not closed"},
-    Mistake{"MenuLevelMisspelt", "load plugins\nmenu \"Orvex/Musik/Respell Notes\"\n",
-            ":2:13: error: no item \"Musik\" in the menu \"Orvex\" (did you mean \"Music\"?)"},
-    Mistake{"MenuItemMisspelt", "load plugins\nmenu \"Orvex/Music/Respel Notes\"\n",
-            ":2:19: error: no item \"Respel Notes\" in the menu \"Orvex/Music\" (did you mean \"Respell Notes\"?)"},
-    Mistake{"GermanPathInAnEnglishHost", "load plugins\nmenu \"Orvex/Noten/Enharmonik korrigieren\"\n",
-            ":2:13: error: \"Orvex/Noten/Enharmonik korrigieren\" is a path of a German host's menus; this English host "
-            "shows \"Orvex/Music/Respell Notes\" (\"host language de\" before \"load plugins\" makes a German host)"},
-    Mistake{"EnglishHostMenuInAGermanHost", "host language de\nload plugins\nmenu \"Edit/Undo\"\n",
-            ":3:7: error: \"Edit/Undo\" is a path of an English host's menus; this German host shows "
-            "\"Bearbeiten/Rückgängig\" (\"host language en\" before \"load plugins\" makes an English host)"},
-    Mistake{"MenuWithoutPlugins", "menu \"Orvex/About\"\n",
-            ":1:7: error: no menu \"Orvex\" on the menu bar (it offers \"File\", \"Edit\", \"View\", \"Options\", "
-            "\"Tools\", \"MIDI\", \"Plug-ins\", \"Mass Edit\", \"Window\" and \"Help\"); no plug-ins are loaded: \"load plugins\" loads them, before this line"},
-    Mistake{"MenuEndsAtASubmenu", "load plugins\nmenu \"Orvex/Layout\"\n",
-            ":2:6: error: \"Orvex/Layout\" is a submenu, not an item: choose one of its items (\"Staff List Manager...\", "
-            "\"Join Two Staff Systems\", \"Split Staff System...\", \"Before Deleting Measures\", \"After Inserting Measures...\", "
-            "\"Fit Measures...\", \"Special Measure Regions...\", \"Update Groups...\", \"Incipits...\", "
-            "\"Scale Staff Positions...\", \"Shift System Optimization...\" or \"Copy System Optimization...\")"},
-    Mistake{"MissingScoreText", "new nowhere.score\n", ":1:5: error: cannot make a document from nowhere.score: there is "
-            "no file nowhere.score in the folder hostsim runs in"},
-    Mistake{"MissingDocumentFile", "open nowhere.MUS\n", ":1:6: error: cannot open nowhere.MUS: there is no file "
-            "nowhere.MUS in the folder hostsim runs in"},
-    Mistake{"MissingPluginFolder", "load plugins /nowhere/plugins\n", ":1:14: error: the plug-in folder /nowhere/plugins does not exist"},
-    Mistake{"SaveWithoutDocument", "save x.MUS\n", ":1:1: error: no document is open"},
-    Mistake{"MistypedFormClass", "form TOptionForm click OkBtn\nload plugins\nnew " + Source("examples/walk.score") +
-                                     "\nmenu \"Orvex/Options...\"\n",
-            ":1:24: error: no TOptionForm form showed, so this action was never done (did you mean \"TOptionsForm\"?)"},
-    Mistake{"EnglishCaptionInAGermanHost", "host language de\nload plugins\nnew " + Source("examples/quartet.score") +
-                                               "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\n"
-                                               "menu \"Orvex/Verändern/Entfernen...\"\n",
-            ":5:19: error: the user could not set \"Convert notes to rests:\" to \"on\" on the TDActOpt form: \"Convert "
-            "notes to rests:\" is the English caption of row 4: this form shows it in German as \"Noten in Pausen "
-            "umwandeln:\" (#4)"},
-    // A button named as on another form, or by its caption or its part: the button that answers.
-    Mistake{"ButtonNamedAsOnAnotherForm", "load plugins\nnew " + Source("examples/stafflist.score") +
-                                              "\nform TStaffListManager click HarmonicsGo\n"
-                                              "menu \"Orvex/Layout/Staff List Manager\"\n",
-            ":3:30: error: the user could not click \"HarmonicsGo\" on the TStaffListManager form: no control "
-            "\"HarmonicsGo\" on this form (did you mean \"StaffListOk\" (the button captioned \"OK\")?)"},
-    Mistake{"ButtonNamedByItsPart", "load plugins\nnew " + Source("examples/stafflist.score") +
-                                        "\nform TStaffListManager click Close\nmenu \"Orvex/Layout/Staff List Manager\"\n",
-            ":3:30: error: the user could not click \"Close\" on the TStaffListManager form: no control \"Close\" on "
-            "this form (did you mean \"StaffListCancel\" (the button captioned \"Cancel\")?)"},
-    Mistake{"ButtonNamedByItsCaption", "load plugins\nnew " + Source("examples/stafflist.score") +
-                                           "\nselect 1 1\nform THarmonicsForm click Go\nmenu \"Orvex/Music/Harmonics...\"\n",
-            ":4:27: error: the user could not click \"Go\" on the THarmonicsForm form: no control \"Go\" on this form "
-            "(did you mean \"HarmonicsGo\" (the button captioned \"Go\")?)"},
-    Mistake{"FormLineAfterItsMenuLine", "load plugins\nnew " + Source("examples/walk.score") +
-                                            "\nselect 1 1\nmenu \"Orvex/Modify/Remove...\"\nform TDActOpt click Go\n",
-            ":5:6: warning: the TDActOpt form that line 4 showed took no action and is open (an open form takes no "
-            "action queued after it showed): this action waits for the next TDActOpt form that shows; form lines go "
-            "before the menu line that opens the form"},
-    Mistake{"MistypedFormClassAfterItsMenuLine", "load plugins\nnew " + Source("examples/walk.score") +
-                                                     "\nmenu \"Orvex/Options...\"\nform TOptionForm click OkButton\n",
-            ":4:6: warning: no TOptionForm form has shown (did you mean \"TOptionsForm\"?); the TOptionsForm form that "
-            "line 3 showed took no action and is open (an open form takes no action queued after it showed): this "
-            "action waits for the next TOptionForm form that shows; form lines go before the menu line that opens the "
-            "form"}),
-    [](const ::testing::TestParamInfo<Mistake>& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, HostsimMistakeTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/hostsim_cli.cases", "Mistakes")),
+                         testsupport::DataCaseName);
 
 TEST_F(HostsimCliTest, AFormLineAfterTheLineThatShowedItsFormIsReportedThere) {
     // A modal form that took nothing has closed (Escape) when the form line runs; the end of the
@@ -475,51 +407,29 @@ TEST_F(HostsimCliTest, TheMusicIsWrittenAsAScoreTextBeforeAndAfterACommand) {
     EXPECT_EQ(cells[0][1], "    entry 1 at 0, 1024 EDU, beam start: rest");
 }
 
-/// A value typed into a number row of the options dialog, and what hostsim says of it.
-struct TypedNumber {
-    const char* value;
-    int exitCode;
-    std::string err;         ///< the first line on standard error after the script's path
-    const char* transcript;  ///< the line under the user's set
-};
-
-class HostsimNumberRowTest : public HostsimCliTest, public ::testing::WithParamInterface<TypedNumber> {};
+/// A value typed into a number row of the options dialog, and what hostsim says of it
+/// (hostsim_cli.cases, group TypedNumbers).
+class HostsimNumberRowTest : public HostsimCliTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(HostsimNumberRowTest, IsTakenAsGoReadsIt) {
+    const std::string value = GetParam()["value"];
+    const std::string err = GetParam()["error"];
     const auto result = Run("load plugins\nnew " + Source("examples/newspacing.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Expand spacing by:\" " + GetParam().value +
+                            "\nselect 1 1\nform TDActOpt set \"Expand spacing by:\" " + value +
                             "\nform TDActOpt click Go\nmenu \"Orvex/Spacing/Expand Spacing...\"\n");
-    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), GetParam().err.empty() ? "" : ScriptName() + GetParam().err);
+    EXPECT_EQ(result.exitCode, GetParam().Number<int>("exit")) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), err.empty() ? "" : ScriptName() + err);
     const auto set = std::find(result.out.begin(), result.out.end(),
-                               std::string("  user: set \"Expand spacing by:\" \"") + GetParam().value + "\"");
+                               std::string("  user: set \"Expand spacing by:\" \"") + value + "\"");
     ASSERT_LT(set + 2, result.out.end());
-    EXPECT_EQ(set[2], GetParam().transcript);
+    EXPECT_EQ(set[2], GetParam()["transcript"]);
     // Go runs only on a number.
-    EXPECT_EQ(Has(result.out, "  user: click Go"), GetParam().exitCode == 0);
+    EXPECT_EQ(Has(result.out, "  user: click Go"), GetParam().Number<int>("exit") == 0);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, HostsimNumberRowTest, ::testing::Values(
-    TypedNumber{"thirty", 1, ":4:19: error: the user could not set \"Expand spacing by:\" to \"thirty\" on the TDActOpt "
-                "form: \"thirty\" is not a number: the row takes -1000 to 1000; the 1 later action queued for it was dropped",
-                "    not done: \"thirty\" is not a number: the row takes -1000 to 1000"},
-    TypedNumber{"3O", 1, ":4:19: error: the user could not set \"Expand spacing by:\" to \"3O\" on the TDActOpt "
-                "form: \"3O\" is not a number: the row takes -1000 to 1000; the 1 later action queued for it was dropped",
-                "    not done: \"3O\" is not a number: the row takes -1000 to 1000"},
-    TypedNumber{"5000", 1, ":4:19: error: the user could not set \"Expand spacing by:\" to \"5000\" on the TDActOpt "
-                "form: 5000 is out of range: the row takes -1000 to 1000; the 1 later action queued for it was dropped",
-                "    not done: 5000 is out of range: the row takes -1000 to 1000"},
-    TypedNumber{"-99999999999", 1, ":4:19: error: the user could not set \"Expand spacing by:\" to \"-99999999999\" on "
-                "the TDActOpt form: -99999999999 is out of range: the row takes -1000 to 1000; the 1 later action queued for "
-                "it was dropped",
-                "    not done: -99999999999 is out of range: the row takes -1000 to 1000"},
-    TypedNumber{"2.5", 1, ":4:19: error: the user could not set \"Expand spacing by:\" to \"2.5\" on the TDActOpt "
-                "form: 2.5 is not a whole number: the row takes -1000 to 1000; the 1 later action queued for it was dropped",
-                "    not done: 2.5 is not a whole number: the row takes -1000 to 1000"},
-    TypedNumber{"-40", 0, "", "  user: click Go"}),
-    testsupport::NameBy(&TypedNumber::value));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, HostsimNumberRowTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/hostsim_cli.cases", "TypedNumbers")),
+                         testsupport::DataCaseName);
 
 TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure) {
     const auto result = Run("host language de\nload plugins\nnew " + Source("examples/quartet.score") +
@@ -598,29 +508,13 @@ TEST_F(HostsimCliTest, RegionCommandsSayWhatTheyDidAndTheSelectionShows) {
                             "Backspace\ndump changes\npress Ctrl+A\ndump selection\nselect none\npress Ctrl+C\n"
                             "select 9 1-99\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    static const std::vector<std::string> kExpected = {
-        "> select 1 1-2",
-        "> press Ctrl+C",
-        "host: copied staff 1, measures 1-2 (10 entries)",
-        "> select 2 3",
-        "> press Ctrl+V",
-        "host: pasted into staff 2, measures 3-4",
-        "host: the paste changed document 1 \"quartet\": 2 cells (10 entries added)",
-        "> dump selection",
-        "selection of document 1 \"quartet\": staff 2, measures 3-4, from position 0 to 4096 EDU",
-        "> press Backspace",
-        "host: cleared staff 2, measures 3-4",
-        "host: the clear changed document 1 \"quartet\": 2 cells (10 entries deleted)",
-        "> dump changes",
-        "changes of document 1 \"quartet\": 2 cells (10 entries deleted)",
-        "  staff 2, measure 3, layer 1:",
-    };
-    const auto from = std::find(result.out.begin(), result.out.end(), kExpected.front());
+    const std::vector<std::string> expected = testsupport::DataListing("e2e/hostsim_cli.cases", "RegionCommands");
+    const auto from = std::find(result.out.begin(), result.out.end(), expected.front());
     ASSERT_NE(from, result.out.end());
     testsupport::ExpectLines(
-        kExpected,
+        expected,
         std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(std::min<size_t>(
-                                                  kExpected.size(), static_cast<size_t>(result.out.end() - from)))));
+                                                  expected.size(), static_cast<size_t>(result.out.end() - from)))));
     EXPECT_TRUE(Has(result.out, "host: selected the whole document: staves 1-4, measures 1-8"));
     EXPECT_TRUE(
         Has(result.out, "selection of document 1 \"quartet\": staves 1-4, measures 1-8, from position 0 to 3072 EDU"));
