@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -18,14 +19,22 @@ namespace {
 
 class ExplosionHostsimTest : public HostsimRunTest {};
 
+/// Staff 3 of the flutes' document after the explosion: the second flute's notes.
+std::vector<std::string> Staff3Exploded() {
+    return testsupport::DataListing("e2e/explosion.cases", "Staff3Exploded");
+}
+
+/// The lines of a field of a data case, each ended by a newline ("" for none).
+std::string Lines(const std::string& field) {
+    return field.empty() ? "" : field + "\n";
+}
+
 // The flutes' score after the explosion (flutes-exploded.expected): staff 3 is the staff the
 // explosion added below the flutes (slot 2); the second flute's notes were pasted there as new
 // entries.
 TEST_F(ExplosionHostsimTest, TwoFlutesInChordsEndOnTwoStaves) {
     const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\nclef 1 2 bass\n"
-                            "expression 1 \"1./2.\"\nmeasureexpression 1 1 staff 1\n"
-                            "notes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\nnotes 2 1 a4/1\nnotes 2 2 b4/1\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes-clef.score");
     const auto result =
         testsupport::RunHostsim("host version 0x05000005\nhost language en\nload plugins\nnew " + score.string() +
                                     "\nselect 1 1-2\nhold shift\n"
@@ -52,14 +61,7 @@ TEST_F(ExplosionHostsimTest, TwoFlutesInChordsEndOnTwoStaves) {
 // steps than it announced.
 TEST_F(ExplosionHostsimTest, TheDistributionCountsEachMeasureOnce) {
     const auto score = TempFolder() / "piano.score";
-    std::ofstream(score) << "staff \"Right\" \"R\"\nstaff \"Left\" \"L\"\nmeasures 6 time 3/4\nclef 1 1 treble\n"
-                            "clef 2 1 bass\nnotes 1 1 c4/8 e4/8 d4/8 e4/8 g4/8 a4/8\n"
-                            "notes 2 1 c3/8 e3/8 d3/8 e3/8 g3/8 a3/8\nnotes 1 2 c5/8 c5/8 c5/8 c5/8 c5/8 c5/8\n"
-                            "notes 1 2 layer 2 a4+e4/2 f4+d4/4\nnotes 2 2 a3+a2/2 g3+g2/4\nnotes 1 3 b4/2 g4/4\n"
-                            "notes 1 3 layer 2 f4+d4/2 r/4\nnotes 2 3 g3+g2/2 r/4\n"
-                            "notes 1 4 c5/8 e5/8 e5/8 g5/8 g5/8 g4/8\nnotes 2 4 c3/4 e4+c4+g3/4 e4+c4+g3/4\n"
-                            "notes 1 5 a4/2 g4/4\nnotes 2 5 c3/8 a3/8 c4/8 d4/8 e4/4\nnotes 2 5 layer 2 c3/2.\n"
-                            "notes 1 6 c5/2.\nnotes 2 6 c3/2.\ngroup 1 2 \"Piano\" \"Pno.\"\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-piano6.score");
     const auto result = testsupport::RunHostsim(
         "load plugins\nnew " + score.string() +
             "\nselect 1-2 1-6\nform TDActOpt click Go\nanswer yes\n"
@@ -78,11 +80,7 @@ TEST_F(ExplosionHostsimTest, TheDistributionCountsEachMeasureOnce) {
     // Measures 4-6 of staff 4 are one run of the left hand's part: pasted once, with the run's first
     // region, their entries keep the numbers of that paste.
     testsupport::ExpectLines(
-        {"  staff 4, measure 4, layer 1: 3 entries", "    entry 68 at 0, 1024 EDU, beam start, notes changed: C3",
-         "    entry 69 at 1024, 1024 EDU, beam start, notes changed: G3",
-         "    entry 70 at 2048, 1024 EDU, beam start, notes changed: G3", "  staff 4, measure 5, layer 1: 1 entry",
-         "    entry 76 at 0, 3072 EDU, beam start, notes changed: C3", "  staff 4, measure 6, layer 1: 1 entry",
-         "    entry 77 at 0, 3072 EDU, beam start, notes changed: C3"},
+        testsupport::DataListing("e2e/explosion.cases", "LeftHandMeasures4To6"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"piano\": staff 4, measures 4-6", "  "));
 }
 
@@ -91,31 +89,21 @@ TEST_F(ExplosionHostsimTest, TheDistributionCountsEachMeasureOnce) {
 // 3) or ends saying what it did (staff 3 added, still empty); another document is never touched,
 // no later command is taken for a step, and every step of the undo history is named after the
 // command the user chose (the host's clear and paste that its keys carry out too).
-struct InterruptionCase {
-    const char* name;
-    const char* script;   ///< what the user does after choosing the command
-    bool finished;        ///< the run finished on its document
-    const char* message;  ///< a text the user is shown, or none
-};
-void PrintTo(const InterruptionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
+// The cases are the group Interruptions of explosion.cases.
 class ExplosionInterruptionTest : public ExplosionHostsimTest,
-                                  public ::testing::WithParamInterface<InterruptionCase> {};
+                                  public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
-    const InterruptionCase& c = GetParam();
+    const std::string userActs = GetParam()["script"];
+    const std::string message = GetParam()["message"];
     const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\n"
-                            "expression 1 \"1./2.\"\nmeasureexpression 1 1 staff 1\n"
-                            "notes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\nnotes 2 1 a4/1\nnotes 2 2 b4/1\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
     // The other document: "other", or (%SAME%) one of the same name as the run's, from another folder.
-    const bool sameName = std::string(c.script).find("%SAME%") != std::string::npos;
+    const bool sameName = userActs.find("%SAME%") != std::string::npos;
     std::filesystem::create_directories(TempFolder() / "elsewhere");
     const auto other = sameName ? TempFolder() / "elsewhere" / "explosion.score" : TempFolder() / "other.score";
     std::ofstream(other) << "staff \"Flute\"\nmeasures 2\nnotes 1 1 c5/1\nnotes 1 2 d5/1\n";
-    std::string script = "load plugins\nnew " + score.string() + "\nselect 1 1-2\nform TDActOpt click Go\n" + c.script +
+    std::string script = "load plugins\nnew " + score.string() + "\nselect 1 1-2\nform TDActOpt click Go\n" + userActs +
                          "\nwait 3000\nfront 1\ndump cells 3\nfront 2\ndump cells\nfront 1\n";
     for (int i = 0; i < 8; ++i) {
         script += "menu \"Edit/Undo\"\n";
@@ -130,12 +118,9 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const std::string cells = "cells of document 1 \"explosion\": staff 3, all measures";
-    const std::vector<std::string> exploded = {
-        "  staff 3, measure 1, layer 1: 2 entries", "    entry 6 at 0, 2048 EDU, beam start, notes changed: C5",
-        "    entry 7 at 2048, 2048 EDU, beam start, notes changed: D5", "  staff 3, measure 2, layer 1: 1 entry",
-        "    entry 8 at 0, 4096 EDU, beam start, notes changed: E5"};
     const std::vector<std::string> empty = {"  staff 3, measure 1: no entries", "  staff 3, measure 2: no entries"};
-    testsupport::ExpectLines(c.finished ? exploded : empty, testsupport::LinesStartingWith(out, cells, "  "));
+    testsupport::ExpectLines(GetParam().Number("finished") != 0 ? Staff3Exploded() : empty,
+                             testsupport::LinesStartingWith(out, cells, "  "));
     testsupport::ExpectLines(
         {"  staff 1, measure 1, layer 1: 1 entry", "    entry 1 at 0, 4096 EDU, beam start: C5",
          "  staff 1, measure 2, layer 1: 1 entry", "    entry 2 at 0, 4096 EDU, beam start: D5"},
@@ -143,11 +128,11 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
             out,
             std::string("cells of document 2 \"") + (sameName ? "explosion" : "other") + "\": all staves, all measures",
             "  "));
-    if (c.message != nullptr) {
+    if (!message.empty()) {
         EXPECT_NE(std::find_if(out.begin(), out.end(),
-                               [&](const std::string& line) { return line.find(c.message) != std::string::npos; }),
+                               [&](const std::string& line) { return line.find(message) != std::string::npos; }),
                   out.end())
-            << c.message;
+            << message;
     }
     size_t undone = 0;
     for (const std::string& line : out) {
@@ -159,29 +144,9 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     EXPECT_GT(undone, 0u);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(UserActs, ExplosionInterruptionTest, ::testing::Values(
-    // The click made the dialog active before the step's keys arrived: they wait for the host.
-    InterruptionCase{"a_click_on_the_dialog_then_the_host", "form TDActOpt click cbAutoClose\n"
-        "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nactivate host\nnew %OTHER%", true, nullptr},
-    // Cancel does nothing while the run goes on: the host takes the activation back.
-    InterruptionCase{"cancel", "form TDActOpt click CancelBtn\n"
-        "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nnew %OTHER%\nmenu \"Orvex/About...\"", true,
-        "TDActOpt stays open while its run goes on"},
-    // Another document in front: the run waits for its own and goes on there.
-    InterruptionCase{"another_document_then_back", "form TDActOpt click cbAutoClose\n"
-        "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nnew %OTHER%\nactivate host\n"
-        "menu \"Orvex/About...\"\nfront 1", true, "Please return to \\\"explosion\\\" to let it finish!"},
-    // Another document of the same name in front: the run knows its own and waits for it.
-    InterruptionCase{"another_document_of_the_same_name_then_back", "form TDActOpt click cbAutoClose\n"
-        "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nnew %SAME%\nactivate host\n"
-        "menu \"Orvex/About...\"\nfront 1", true, "Please return to \\\"explosion\\\" to let it finish!"},
-    // Another command for its document: the run ends and says so, and the command runs.
-    InterruptionCase{"another_command_on_its_document", "form TDActOpt click cbAutoClose\n"
-        "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nmenu \"Orvex/About...\"\nnew %OTHER%", false,
-        "Smart Explosion of multi-part staves\\\" stopped before it finished, because another command was chosen."}),
-    [](const ::testing::TestParamInfo<InterruptionCase>& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(UserActs, ExplosionInterruptionTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/explosion.cases", "Interruptions")),
+                         testsupport::DataCaseName);
 
 // Two parts written on one staff (in chords, in two layers), exploded with the stored options:
 // every note of each part comes back to it at its position and length, what is attached to a
@@ -250,13 +215,7 @@ INSTANTIATE_TEST_SUITE_P(TwoPartsOnAStaff, ExplosionMusicTest, ::testing::Values
 // touches anything (today's hosts took the paste onto the copy's own source staff).
 TEST_F(ExplosionHostsimTest, AnOpenFileMenuHoldsTheDistributionsKeys) {
     const auto score = TempFolder() / "piano.score";
-    std::ofstream(score)
-        << "staff \"Right\" \"R\"\nstaff \"Left\" \"L\"\nmeasures 4 time 3/4\nclef 1 1 treble\n"
-           "clef 2 1 bass\nnotes 1 1 c5/8 c5/8 c5/8 c5/8 c5/8 c5/8\nnotes 1 1 layer 2 a4+e4/2 f4+d4/4\n"
-           "notes 2 1 a3+a2/2 g3+g2/4\nnotes 1 2 b4/2 g4/4\nnotes 1 2 layer 2 f4+d4/2 r/4\n"
-           "notes 2 2 g3+g2/2 r/4\nnotes 1 3 c5/8 e5/8 e5/8 g5/8 g5/8 g4/8\n"
-           "notes 2 3 c3/4 e4+c4+g3/4 e4+c4+g3/4\nnotes 1 4 c5/2.\nnotes 2 4 c3/2.\n"
-           "group 1 2 \"Piano\" \"Pno.\"\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-piano4.score");
     const std::string run = "host language de\nload plugins\nnew " + score.string() +
                             "\nselect 1-2 1-4\nform TDActOpt click Go\nanswer yes\n%AT%"
                             "menu \"Orvex/Stimmen/Intelligente Verteilung gruppierter Stimmen...\"\n%LATER%"
@@ -299,17 +258,12 @@ std::vector<std::string> ScoreDump(const std::vector<std::string>& out, size_t s
     return {};
 }
 
-const char* const kFlutesScore =
-    "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\n"
-    "expression 1 \"1./2.\"\nmeasureexpression 1 1 staff 1\n"
-    "notes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\nnotes 2 1 a4/1\nnotes 2 2 b4/1\n";
-
 // A selection past the document's end (measure 3 of two): the explosion works on the measures the
 // document has, as for "select 1 1-2"; the region dialog is never asked for a measure the document
 // lacks, and no staff the user did not select is cleared.
 TEST_F(ExplosionHostsimTest, ASelectionPastTheDocumentsEndIsClampedToIt) {
     const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << kFlutesScore;
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
     const auto result =
         testsupport::RunHostsim("load plugins\nnew " + score.string() +
                                     "\nselect 1 1-3\nform TDActOpt click Go\n"
@@ -332,25 +286,16 @@ TEST_F(ExplosionHostsimTest, ASelectionPastTheDocumentsEndIsClampedToIt) {
 // the copy stops the run before it copies. In every case every step of the undo history is named
 // after the command, undoing them all gives the score back exactly, and redoing them all gives
 // it as the run left it.
-struct StepCase {
-    const char* name;
-    const char* before;   ///< lines before the command's menu line
-    const char* after;    ///< lines after it
-    const char* message;  ///< the message the run ends with; none: it finishes
-};
-void PrintTo(const StepCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ExplosionStepTest : public ExplosionHostsimTest, public ::testing::WithParamInterface<StepCase> {};
+// The cases are the group Steps of explosion.cases.
+class ExplosionStepTest : public ExplosionHostsimTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
-    const StepCase& c = GetParam();
+    const std::string message = GetParam()["message"];
     const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << kFlutesScore;
+    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
     std::string script = "load plugins\nnew " + score.string() +
-                         "\ndump score\nselect 1 1-2\nform TDActOpt click Go\n" + c.before +
-                         "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n" + c.after +
+                         "\ndump score\nselect 1 1-2\nform TDActOpt click Go\n" + Lines(GetParam()["before"]) +
+                         "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n" + Lines(GetParam()["after"]) +
                          "wait 3000\ndump cells 3\ndump score\n";
     for (int i = 0; i < 12; ++i) {
         script += "menu \"Edit/Undo\"\n";
@@ -368,8 +313,8 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     };
     EXPECT_FALSE(said("Mass Mover"));
-    if (c.message != nullptr) {
-        EXPECT_TRUE(said(c.message)) << c.message;
+    if (!message.empty()) {
+        EXPECT_TRUE(said(message)) << message;
         EXPECT_FALSE(said("The Part Distribution process has terminated"));
         // Nothing is cleared, copied or pasted after the user acted.
         const auto at = std::find_if(out.begin(), out.end(),
@@ -382,9 +327,7 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
     } else {
         EXPECT_TRUE(said("The Part Distribution process has terminated")) << "the run finished";
         testsupport::ExpectLines(
-            {"  staff 3, measure 1, layer 1: 2 entries", "    entry 6 at 0, 2048 EDU, beam start, notes changed: C5",
-             "    entry 7 at 2048, 2048 EDU, beam start, notes changed: D5", "  staff 3, measure 2, layer 1: 1 entry",
-             "    entry 8 at 0, 4096 EDU, beam start, notes changed: E5"},
+            Staff3Exploded(),
             testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": staff 3, all measures", "  "));
     }
     for (const std::string& line : out) {
@@ -395,28 +338,14 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
     const std::vector<std::string> before = ScoreDump(out, 0);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(ScoreDump(out, 2), before) << "undoing every step gives the score back";
-    if (c.message == nullptr || std::string(c.message).find("because Undo or Redo") == std::string::npos) {
+    if (message.find("because Undo or Redo") == std::string::npos) {
         // (After the user's Undo, the step the user undid is redone too.)
         EXPECT_EQ(ScoreDump(out, 3), ScoreDump(out, 1)) << "redoing them gives the score as the run left it";
     }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(AtAStep, ExplosionStepTest, ::testing::Values(
-    StepCase{"nothing", "", "", nullptr},
-    StepCase{"undo_after_the_first_step", "after step 1 menu \"Edit/Undo\"\n", "",
-             "stopped before it finished, because Undo or Redo was chosen for \\\"explosion\\\""},
-    StepCase{"undo_after_the_paste", "after step 6 menu \"Edit/Undo\"\n", "",
-             "stopped before it finished, because Undo or Redo was chosen"},
-    StepCase{"ctrl_z_after_the_copy", "after step 4 press Ctrl+Z\n", "",
-             "stopped before it finished, because Undo or Redo was chosen"},
-    StepCase{"the_dialogs_undo_button_after_the_copy", "after step 4 activate form TDActOpt\nafter step 4 press Alt+U\n",
-             "", "stopped before it finished, because Undo or Redo was chosen"},
-    StepCase{"file_menu_open_after_the_clear", "after step 2 press Alt+F\n", "wait 2000\npress Escape\n", nullptr},
-    StepCase{"selection_changed_before_the_copy", "after step 3 select 2 1-2\n", "",
-             "Finale's region dialog did not select staff 1, measures 1-2, so nothing more was cleared, copied or "
-             "pasted"}),
-    [](const ::testing::TestParamInfo<StepCase>& testCase) { return std::string(testCase.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(AtAStep, ExplosionStepTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/explosion.cases", "Steps")),
+                         testsupport::DataCaseName);
 
 }  // namespace
