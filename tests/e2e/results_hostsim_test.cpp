@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -28,6 +29,15 @@ protected:
     }
     /// A plug-in folder holding copies of the built modules.
     fs::path PluginFolder() { return testsupport::PluginFolder(TempFolder(), {"Orvex188.fxt", "Lumvar2000.fxt"}); }
+    /// Each dump of the transcript under `heading`: its lines that follow it.
+    static std::vector<std::vector<std::string>> Dumps(const testsupport::HostsimResult& result,
+                                                       const std::string& heading) {
+        std::vector<std::vector<std::string>> dumps;
+        for (auto at = result.out.begin(); (at = std::find(at, result.out.end(), heading)) != result.out.end(); ++at) {
+            dumps.push_back(testsupport::LinesStartingWith({at, result.out.end()}, heading, "  "));
+        }
+        return dumps;
+    }
     static bool Has(const testsupport::HostsimResult& result, const std::string& line) {
         return std::find(result.out.begin(), result.out.end(), line) != result.out.end();
     }
@@ -218,19 +228,10 @@ TEST_F(ResultsHostsimTest, ANoteThatBecomesARestTakesItsTieWithIt) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string heading = "cells of document 1 \"quartet\": staff 1, measure 3";
-    std::vector<std::vector<std::string>> dumps;
-    for (auto at = result.out.begin(); (at = std::find(at, result.out.end(), heading)) != result.out.end(); ++at) {
-        dumps.push_back(testsupport::LinesStartingWith({at, result.out.end()}, heading, "  "));
-    }
+    const auto dumps = Dumps(result, heading);
     ASSERT_EQ(dumps.size(), 2u);
-    testsupport::ExpectLines(
-        {"  staff 1, measure 3, layer 1: 2 entries", "    entry 11 at 0, 2048 EDU, beam start: F#5",
-         "    entry 12 at 2048, 2048 EDU, beam start: rest"},
-        dumps[0]);
-    testsupport::ExpectLines(
-        {"  staff 1, measure 3, layer 1: 2 entries", "    entry 11 at 0, 2048 EDU, beam start: ~F#5",
-         "    entry 12 at 2048, 2048 EDU, beam start: rest"},
-        dumps[1]);
+    testsupport::ExpectLines(testsupport::DataListing("e2e/results.cases", "TieGoneWithTheNote"), dumps[0]);
+    testsupport::ExpectLines(testsupport::DataListing("e2e/results.cases", "TieBackAfterUndo"), dumps[1]);
 }
 
 // Harmonica over the first violin's m. 1 in D major: the measure loses its key, and every note
@@ -245,14 +246,7 @@ TEST_F(ResultsHostsimTest, HarmonicaKeepsThePitchOfEveryNoteItDoesNotTranslate) 
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result, "  label Message \"Could not translate a note in measure 1.\""));
     testsupport::ExpectLines(
-        {"  staff 1, measure 1, layer 1: 5 entries",
-         "    entry 1 at 0, 1024 EDU, note details, beam start, notes changed: E5[frozen]",
-         "    entry 2 at 1024, 512 EDU, note details, beam start, notes changed: F#5",
-         "    entry 3 at 1536, 512 EDU, note details, notes changed: D5[frozen]",
-         "    entry 4 at 2048, 1024 EDU, note details, beam start, notes changed: E5[frozen]",
-         "    entry 5 at 3072, 1024 EDU, note details, beam start, notes changed: A4[frozen]",
-         "  staff 2, measure 1, layer 1: 2 entries", "    entry 13 at 0, 2048 EDU, beam start, notes changed: F#4",
-         "    entry 14 at 2048, 2048 EDU, beam start, notes changed: A4"},
+        testsupport::DataListing("e2e/results.cases", "HarmonicaMeasure1"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"quartet\": staves 1-2, measure 1", "  "));
 }
 
@@ -263,10 +257,8 @@ TEST_F(ResultsHostsimTest, HarmonicaReadsTheSmartShapesOfTheDocumentInFront) {
     for (const char* folder : {"a", "b"}) {
         fs::create_directories(TempFolder() / folder);
     }
-    std::ofstream(TempFolder() / "a" / "x.score") << "staff \"Harmonica\"\nmeasures 2\nnotes 1 1 c4/1\n"
-                                                     "notes 1 2 c4/1\nshape 0 1 1:1 1:1\nshape 0 1 2:1 2:1\n";
-    std::ofstream(TempFolder() / "b" / "x.score") << "staff \"Harmonica\"\nmeasures 2\nnotes 1 1 c4/1\n"
-                                                     "notes 1 2 c4/1\nshape 0 1 1:1 1:1\nshape 11 1 1@0 1@3072\n";
+    std::ofstream(TempFolder() / "a" / "x.score") << testsupport::DataFile("e2e/results-harmonica.score");
+    std::ofstream(TempFolder() / "b" / "x.score") << testsupport::DataFile("e2e/results-harmonica-griffschrift.score");
     const std::string harmonica =
         "select 1 1\nform TDActOpt set #0 on\nform TDActOpt click Go\n"
         "form TDActOpt click CancelBtn\nmenu \"Orvex/Parts/Harmonica...\"\n";
@@ -276,8 +268,7 @@ TEST_F(ResultsHostsimTest, HarmonicaReadsTheSmartShapesOfTheDocumentInFront) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
-        {"  staff 1, measure 1, layer 1: 1 entry",
-         "    entry 1 at 0, 4096 EDU, note details, beam start, note shapes: D4[frozen]", "      smart shapes 1, 1"},
+        testsupport::DataListing("e2e/results.cases", "HarmonicaUnderAGriffschriftLine"),
         testsupport::LinesStartingWith(result.out, "cells of document 2 \"x\": staff 1, measure 1", "  "));
 }
 
@@ -286,8 +277,7 @@ TEST_F(ResultsHostsimTest, HarmonicaReadsTheSmartShapesOfTheDocumentInFront) {
 // the slur's copy no cue note claims a shape.
 TEST_F(ResultsHostsimTest, CueNotesMarkTheEntriesTheyAttachASlurTo) {
     const fs::path score = TempFolder() / "cue.score";
-    std::ofstream(score) << "staff \"Flute\"\nstaff \"Oboe\"\nmeasures 1\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\n"
-                            "shape 0 1 1:1 1:3\nentry 1 1:1 -note-shapes\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/results-cue.score");
     const fs::path before = TempFolder() / "before.MUS";
     const std::string cue =
         "select 1 1\nform TDActOpt set #0 +1\nform TDActOpt click Go\n"
@@ -303,10 +293,7 @@ TEST_F(ResultsHostsimTest, CueNotesMarkTheEntriesTheyAttachASlurTo) {
                line.ends_with("before.MUS: no new problems");
     }));
     const std::string heading = "cells of document 1 \"before\": staff 2, measure 1";
-    std::vector<std::vector<std::string>> dumps;
-    for (auto at = result.out.begin(); (at = std::find(at, result.out.end(), heading)) != result.out.end(); ++at) {
-        dumps.push_back(testsupport::LinesStartingWith({at, result.out.end()}, heading, "  "));
-    }
+    const auto dumps = Dumps(result, heading);
     ASSERT_EQ(dumps.size(), 2u);
     const auto shapes = [](const std::vector<std::string>& lines) {
         return std::count_if(lines.begin(), lines.end(),
@@ -320,8 +307,7 @@ TEST_F(ResultsHostsimTest, CueNotesMarkTheEntriesTheyAttachASlurTo) {
 // than saving a measure of no length.
 TEST_F(ResultsHostsimTest, MeasureWidthsLeavesAShortMeasureRecordAsTheDocumentHoldsIt) {
     const fs::path score = TempFolder() / "short.score";
-    std::ofstream(score) << "staff \"Flute\"\nmeasures 3\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 3 c5/1\n"
-                            "record SOMS other 2 0 hex 6 F000 0000 0400\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/results-short-measure.score");
     const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
                                                     "\nselect 1 1-3\nform TDActOpt set #1 150\nform TDActOpt click Go\n"
                                                     "menu \"Orvex/Spacing/Measure Widths...\"\ndump records SOMS\n",
@@ -331,9 +317,7 @@ TEST_F(ResultsHostsimTest, MeasureWidthsLeavesAShortMeasureRecordAsTheDocumentHo
                     "  label Message \"The record 'SOMS' (2, 0) of the document is damaged: it holds 6 bytes "
                     "where 24 are expected. It is left as the document holds it.\""));
     testsupport::ExpectLines(
-        {"  'SOMS' other (1, 0), 24 bytes: width 240, key 0x0000, 4 beats of 1024 EDU, flags 0x0000 0x0000",
-         "  'SOMS' other (2, 0), 6 bytes: F000 0000 0400",
-         "  'SOMS' other (3, 0), 24 bytes: width 180, key 0x0000, 4 beats of 1024 EDU, flags 0x0000 0x0000"},
+        testsupport::DataListing("e2e/results.cases", "ShortMeasureRecordKept"),
         testsupport::LinesStartingWith(result.out, "records of document 1 \"short\": 3 'SOMS' of 34", "  "));
 }
 
@@ -342,11 +326,7 @@ TEST_F(ResultsHostsimTest, MeasureWidthsLeavesAShortMeasureRecordAsTheDocumentHo
 // document opened again after both were closed.
 TEST_F(ResultsHostsimTest, AShortStaffRecordIsToldOnceForEachDocumentThatHoldsIt) {
     const fs::path score = TempFolder() / "staff.score";
-    std::ofstream(score)
-        << "staff \"Flute\"\nmeasures 4\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 2 c5/4 d5/4 e5/4 f5/4\n"
-           "notes 1 3 c5/4 d5/4 e5/4 f5/4\nnotes 1 4 c5/4 d5/4 e5/4 f5/4\n"
-           "record SOIS other 1 0 hex 30 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
-           "0000 0000 0000 0000\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/results-short-staff.score");
     const std::string slurs = "select 1 1-4\nactivate form TDActOpt\npress Enter\n";
     const std::string close = "activate host\npress Alt+F\npress C\n";
     const auto result = testsupport::RunHostsim(
