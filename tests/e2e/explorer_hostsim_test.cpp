@@ -16,23 +16,13 @@ class ExplorerHostsimTest : public testsupport::DesktopTest, public ::testing::W
 
 TEST_P(ExplorerHostsimTest, OkAssignsTheMetatoolKey) {
     const auto score = TempFolder() / "marks.txt";
-    std::ofstream(score) << "font 2 \"Arial\"\n"
-                            "staff \"Flute\"\n"
-                            "measures 1\n"
-                            "expression 1 \"dolce\" font 2 metatool 49\n"
-                            "expression 2 \"pizz.\" font 2\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score.string() +
-            "\n"
-            "form TTextExprInfo click Knew\n"
-            "form TTextExprForm set Grid 1,2\n"
-            "form TTextExprForm click OkBtn\n" +
-            GetParam() +
-            "\n"
-            "dump records ot&d\n",
-        RegistryFile());
+    std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"dolce\" font 2 metatool "
+                            "49\nexpression 2 \"pizz.\" font 2\n";
+    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
+                                                    "\nform TTextExprInfo click Knew\nform TTextExprForm set Grid 1,2\n"
+                                                    "form TTextExprForm click OkBtn\n" +
+                                                    GetParam() + "\ndump records ot&d\n",
+                                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto info = std::find(result.out.begin(), result.out.end(),
                                 "[form] \"Vx Explorer for Text Expresions - Information\" TTextExprInfo, modal");

@@ -38,8 +38,8 @@ TEST_F(ExplosionHostsimTest, TwoFlutesInChordsEndOnTwoStaves) {
     const auto result =
         testsupport::RunHostsim("host version 0x05000005\nhost language en\nload plugins\nnew " + score.string() +
                                     "\nselect 1 1-2\nhold shift\n"
-                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n"
-                                    "wait 3000\nrelease shift\ndump cells\ndump records SDGF\n",
+                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait 3000\nrelease "
+                                    "shift\ndump cells\ndump records SDGF\n",
                                 RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
@@ -199,8 +199,7 @@ TEST_P(ExplosionMusicTest, EachPartKeepsItsMusic) {
     std::ofstream(TempFolder() / "music.score") << c.score;
     const auto result = testsupport::RunHostsimWith(
         "load plugins\nnew music.score\nselect " + c.select +
-            "\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait 3000\n"
-            "release shift\n" +
+            "\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait 3000\nrelease shift\n" +
             c.dumps,
         TempFolder(), "-q");
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -216,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(TwoPartsOnAStaff, ExplosionMusicTest, ::testing::Values
 TEST_F(ExplosionHostsimTest, AnOpenFileMenuHoldsTheDistributionsKeys) {
     const auto score = TempFolder() / "piano.score";
     std::ofstream(score) << testsupport::DataFile("e2e/explosion-piano4.score");
-    const std::string run = "host language de\nload plugins\nnew " + score.string() +
-                            "\nselect 1-2 1-4\nform TDActOpt click Go\nanswer yes\n%AT%"
-                            "menu \"Orvex/Stimmen/Intelligente Verteilung gruppierter Stimmen...\"\n%LATER%"
-                            "wait 5000\ndump score\n";
+    const std::string run =
+        "host language de\nload plugins\nnew " + score.string() +
+        "\nselect 1-2 1-4\nform TDActOpt click Go\nanswer yes\n%AT%"
+        "menu \"Orvex/Stimmen/Intelligente Verteilung gruppierter Stimmen...\"\n%LATER%wait 5000\ndump score\n";
     std::string plain = run;
     plain.replace(plain.find("%AT%"), 4, "");
     plain.replace(plain.find("%LATER%"), 7, "");

@@ -47,8 +47,8 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
     std::ofstream(hymn) << "staff \"S\"\nstaff \"A\"\nstaff \"T\"\nstaff \"B\"\nmeasures 2 time 4/4\n"
                            "notes 1 1 g4/2 a4/2\nnotes 2 1 d4/2 f#4/2\nnotes 3 1 b3/2 c4/2\nnotes 4 1 g2/2 d3/2\n";
     const std::string fit =
-        "\nselect 1-4 1-2\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\n"
-        "hold shift\nmenu \"Orvex/Music/Respell Notes\"\nrelease shift\n";
+        "\nselect 1-4 1-2\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\nhold shift\nmenu "
+        "\"Orvex/Music/Respell Notes\"\nrelease shift\n";
     const auto result = Run("new " + hymn + fit);
     ExpectFrom(result.out, {"host: redraw the document",
                             "[form] \"Fit Measures 1.88d\" TDActOpt stays open after Go (\"Close\" after Go is off)",
@@ -58,10 +58,9 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
                             "host: nothing changed", "> hold shift"});
     // Respell Notes asks for the systems too, then goes on to the music: that is not why it
     // changes nothing.
-    ExpectFrom(result.out, {"> menu \"Orvex/Music/Respell Notes\"",
-                            "host: progress begins over staves 1-4, measures "
-                            "1-2: 32 steps",
-                            "host: progress ends after 32 of 32 steps", "host: nothing changed", "> release shift"});
+    ExpectFrom(result.out,
+               {"> menu \"Orvex/Music/Respell Notes\"", "host: progress begins over staves 1-4, measures 1-2: 32 steps",
+                "host: progress ends after 32 of 32 steps", "host: nothing changed", "> release shift"});
 
     // Laid out, the same document is fitted.
     std::ofstream(hymn, std::ios::app) << "layout\n";
@@ -83,12 +82,12 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
 // fails before it splits anything, and the dialog is named after the command again, not "Done.".
 TEST_F(HostServicesHostsimTest, FitMeasuresSaysDoneOnlyAfterARunThatIsDone) {
     const std::string hymn = (TempFolder() / "hymn.score").string();
-    std::ofstream(hymn) << "staff \"S\"\nstaff \"A\"\nmeasures 3 time 4/4\nnotes 1 1 g4/2 a4/2\nnotes 2 1 d4/2 f#4/2\n"
-                           "layout\n";
-    const auto result = Run("new " + hymn +
-                            "\nselect 1-2 1-3\nform TDActOpt set Row3 2\nform TDActOpt click Go\n"
-                            "form TDActOpt set Row3 4\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\n"
-                            "dump records SOSS\n");
+    std::ofstream(hymn)
+        << "staff \"S\"\nstaff \"A\"\nmeasures 3 time 4/4\nnotes 1 1 g4/2 a4/2\nnotes 2 1 d4/2 f#4/2\nlayout\n";
+    const auto result = Run(
+        "new " + hymn +
+        "\nselect 1-2 1-3\nform TDActOpt set Row3 2\nform TDActOpt click Go\n"
+        "form TDActOpt set Row3 4\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\ndump records SOSS\n");
     ExpectFrom(
         result.out,
         {"  user: click Go", "host: progress begins over staves 1-2, measures 1-3: 3 steps",
@@ -159,10 +158,11 @@ TEST_F(HostServicesHostsimTest, NewSpacingAroundTheHostsNoteSpacing) {
 }
 
 TEST_F(HostServicesHostsimTest, UndoAfterRemoveRestoresTheCells) {
-    const auto result = Run("new " + Example("newspacing.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\n"
-                            "form TDActOpt click Go\nform TDActOpt click UndoBtn\nmenu \"Orvex/Modify/Remove...\"\n"
-                            "dump cells 1 1\npress Ctrl+Y\ndump cells 1 1\nmenu \"Edit/Undo\"\n");
+    const auto result =
+        Run("new " + Example("newspacing.score") +
+            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\n"
+            "form TDActOpt click Go\nform TDActOpt click UndoBtn\nmenu \"Orvex/Modify/Remove...\"\ndump cells 1 "
+            "1\npress Ctrl+Y\ndump cells 1 1\nmenu \"Edit/Undo\"\n");
     // The host tells what the command changed; the Undo button's keys reach it after the call.
     ExpectFrom(result.out, {"host: Orvex188.fxt changed document 1 \"newspacing\": 1 cell (3 entries changed)"});
     ExpectFrom(result.out, {"host: undo \"Remove...\": 1 cell, 0 records", "  staff 1, measure 1, layer 1",
@@ -177,13 +177,13 @@ TEST_F(HostServicesHostsimTest, UndoAfterRemoveRestoresTheCells) {
 
 TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTheScoreBack) {
     const fs::path score = TempFolder() / "graces.score";
-    std::ofstream(score) << "staff \"A\"\nstaff \"B\"\nmeasures 1\n"
-                            "notes 1 1 c5/4 d5/4 e5/8g d5/4 f5/8g e5/8g d5/8g c5/8g d5/4\n"
-                            "notes 2 1 f4/4 g4/4 f4/4 g4/4\n";
+    std::ofstream(score)
+        << "staff \"A\"\nstaff \"B\"\nmeasures 1\nnotes 1 1 c5/4 d5/4 e5/8g d5/4 f5/8g e5/8g d5/8g c5/8g d5/4\n"
+           "notes 2 1 f4/4 g4/4 f4/4 g4/4\n";
     const auto result = Run("new " + score.string() +
                             "\ndump cells\ndump records\nselect 1-2 1\nhold shift\n"
-                            "menu \"Orvex/Miscellaneous/Analyze...\"\nrelease shift\ndump changes\n"
-                            "menu \"Edit/Undo\"\ndump cells\ndump records\n");
+                            "menu \"Orvex/Miscellaneous/Analyze...\"\nrelease shift\ndump changes\nmenu "
+                            "\"Edit/Undo\"\ndump cells\ndump records\n");
     // Only the marked notes change: the note after the grace note and the turn and the note after
     // it keep their positions.
     ExpectFrom(result.out, {"  staff 1, measure 1, layer 1:", "  -   entry 1 at 0, 1024 EDU, beam start: C5",
@@ -210,9 +210,9 @@ TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTh
 
 TEST_F(HostServicesHostsimTest, TheOptionsDialogsRedoButtonRedoes) {
     const auto result = Run("new " + Example("newspacing.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\n"
-                            "form TDActOpt click Go\nmenu \"Orvex/Modify/Remove...\"\nmenu \"Edit/Undo\"\n"
-                            "form TDActOpt click RedoBtn\nmenu \"Orvex/Modify/Remove...\"\n");
+                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\nform TDActOpt click "
+                            "Go\nmenu \"Orvex/Modify/Remove...\"\nmenu \"Edit/Undo\"\nform TDActOpt click "
+                            "RedoBtn\nmenu \"Orvex/Modify/Remove...\"\n");
     const auto click = std::find(result.out.begin(), result.out.end(), "  user: click RedoBtn");
     const auto redone = std::find(result.out.begin(), result.out.end(), "host: redo \"Remove...\": 1 cell, 0 records");
     EXPECT_LT(click, redone);

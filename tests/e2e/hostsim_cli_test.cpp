@@ -68,10 +68,10 @@ TEST_F(HostsimCliTest, AFormLineAfterTheLineThatShowedItsFormIsReportedThere) {
                              "has closed: this action waits for the next TSBBForm form that shows; form "
                              "lines go before the menu line that opens the form\n";
     EXPECT_EQ(modal.err.substr(0, late.size()), late);
-    EXPECT_NE(modal.err.find(ScriptName() + ":5:21: error: no TSBBForm form took this action: the TSBBForm form that "
-                                            "line 4 showed took no action and had closed when this line ran, and no "
-                                            "TSBBForm form showed after it; form lines go before the menu line that "
-                                            "opens the form\n"),
+    EXPECT_NE(modal.err.find(ScriptName() +
+                             ":5:21: error: no TSBBForm form took this action: the TSBBForm form that "
+                             "line 4 showed took no action and had closed when this line ran, and no "
+                             "TSBBForm form showed after it; form lines go before the menu line that opens the form\n"),
               std::string::npos)
         << modal.err;
 
@@ -115,8 +115,8 @@ TEST_F(HostsimCliTest, AScriptThatCannotBeReadIsRefusedWithTheReason) {
 }
 
 TEST_F(HostsimCliTest, BrokenScoreTextIsReportedAtItsOwnLineAndColumn) {
-    std::ofstream(Path("broken.score")) << "staff \"A\"\nmeasures 2 time 3/4\n\n# the second half note overflows\n\n\n"
-                                           "notes 1 1   c4/2 d4/2\n";
+    std::ofstream(Path("broken.score"))
+        << "staff \"A\"\nmeasures 2 time 3/4\n\n# the second half note overflows\n\n\nnotes 1 1   c4/2 d4/2\n";
     const auto result = Run("new " + Path("broken.score") + "\ndump cells\n");
     EXPECT_EQ(result.exitCode, 1);
     const std::string expected =
@@ -137,13 +137,13 @@ TEST_F(HostsimCliTest, BrokenScoreTextIsReportedAtItsOwnLineAndColumn) {
 }
 
 TEST_F(HostsimCliTest, EveryMistakeOfAScoreTextIsShownAndANearNameIsOffered) {
-    std::ofstream(Path("hymn.score")) << "staff \"S\"\nmeasures 3 time 3/4\nnotes 1 1 c4/2 d4/2\n"
-                                         "notes 1 2 c4/4 h5/4 e4/4\nnotes 1 3 e4/2\n";
+    std::ofstream(Path("hymn.score"))
+        << "staff \"S\"\nmeasures 3 time 3/4\nnotes 1 1 c4/2 d4/2\nnotes 1 2 c4/4 h5/4 e4/4\nnotes 1 3 e4/2\n";
     const auto broken = Run("new " + Path("hymn.score") + "\n");
     EXPECT_EQ(broken.exitCode, 1);
     const std::string further = Path("hymn.score") +
-                                ":4:16: note: a further mistake: notes: \"h5/4\" is not an entry: "
-                                "\"h\" is not a note name (a to g, or r for a rest) (notes STAFF "
+                                ":4:16: note: a further mistake: notes: \"h5/4\" is not an entry: \"h\" is not a note "
+                                "name (a to g, or r for a rest) (notes STAFF "
                                 "MEASURE [layer 1-4] ENTRY...)\n    4 | notes 1 2 c4/4 h5/4 e4/4\n"
                                 "      |                ^\n";
     EXPECT_NE(broken.err.find(further), std::string::npos) << broken.err;
@@ -200,8 +200,8 @@ TEST_F(HostsimCliTest, TheFormsOfAPluginGoWithIt) {
 
 TEST_F(HostsimCliTest, WrongCaptionStopsTheDialogSoTheToolDoesNotRunOnItsDefaults) {
     const auto result = Run("load plugins\nnew " + Source("examples/quartet.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rest\" on\nform TDActOpt click Go\n"
-                            "menu \"Orvex/Modify/Remove...\"\n");
+                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rest\" on\nform TDActOpt click "
+                            "Go\nmenu \"Orvex/Modify/Remove...\"\n");
     EXPECT_EQ(result.exitCode, 1);
     const std::string expected =
         ScriptName() +
@@ -213,8 +213,8 @@ TEST_F(HostsimCliTest, WrongCaptionStopsTheDialogSoTheToolDoesNotRunOnItsDefault
         ScriptName() + ":6:1: note: the form showed while this line ran\n";
     EXPECT_EQ(result.err.substr(0, expected.size()), expected);
     EXPECT_TRUE(Has(result.out,
-                    "    not done: no control \"Convert notes to rest\" on this form (did you mean \"Convert "
-                    "notes to rests:\" (#4)?)"));
+                    "    not done: no control \"Convert notes to rest\" on this form (did you mean \"Convert notes to "
+                    "rests:\" (#4)?)"));
     EXPECT_TRUE(Has(result.out, "    the user stops here: 1 action queued for TDActOpt dropped"));
     EXPECT_FALSE(Has(result.out, "  user: click Go"));
     EXPECT_TRUE(std::none_of(result.out.begin(), result.out.end(),
@@ -321,9 +321,9 @@ TEST_F(HostsimCliTest, VersionHelpQuietAndVerbose) {
                                "\nselect 1 1\nmenu \"Orvex/Music/Respell Notes\"\ndump selection\n";
     const auto quiet = Run(script, "-q");
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.out, std::vector<std::string>{
-                             "selection of document 1 \"walk\": staff 1, measure 1, from position 0 to the end of "
-                             "measure 1"});
+    EXPECT_EQ(quiet.out,
+              std::vector<std::string>{
+                  "selection of document 1 \"walk\": staff 1, measure 1, from position 0 to the end of measure 1"});
     const auto verbose = Run(script, "-v");
     ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
     EXPECT_TRUE(Has(verbose.out, "changes of document 1 \"walk\": 1 cell (3 entries changed)"));
@@ -338,11 +338,10 @@ TEST_F(HostsimCliTest, VersionHelpQuietAndVerbose) {
 
 TEST_F(HostsimCliTest, ALinesChangeSetIsEverythingItsCommandDid) {
     // Go in the options dialog, which stays open: the run and the host's later call are one line.
-    const auto dialog =
-        Run("load plugins\nnew " + Source("examples/quartet.score") +
-                "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click Go\n"
-                "menu \"Orvex/Modify/Remove...\"\ndump changes\n",
-            "-v");
+    const auto dialog = Run("load plugins\nnew " + Source("examples/quartet.score") +
+                                "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click "
+                                "Go\nmenu \"Orvex/Modify/Remove...\"\ndump changes\n",
+                            "-v");
     ASSERT_EQ(dialog.exitCode, 0) << dialog.err;
     EXPECT_FALSE(Has(dialog.out, "host: nothing changed"));
     const std::string heading = "changes of document 1 \"quartet\": 1 cell (5 entries changed)";
@@ -356,10 +355,9 @@ TEST_F(HostsimCliTest, ALinesChangeSetIsEverythingItsCommandDid) {
     EXPECT_EQ(dumped[2], "  staff 1, measure 1, layer 1:");
 
     // An explosion changes the document in several calls and the host's paste during one line.
-    const auto explosion =
-        Run("load plugins\nnew " + Source("examples/explosion.score") +
-            "\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n"
-            "release shift\ndump changes\n");
+    const auto explosion = Run("load plugins\nnew " + Source("examples/explosion.score") +
+                               "\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part "
+                               "staves...\"\nrelease shift\ndump changes\n");
     ASSERT_EQ(explosion.exitCode, 0) << explosion.err;
     const std::string all =
         "4 cells (3 entries changed, 3 added); records 'SOIS' 1 added, 'SOIu' 1 changed, 1 added, "
@@ -375,9 +373,7 @@ TEST_F(HostsimCliTest, TheMusicIsWrittenAsAScoreTextBeforeAndAfterACommand) {
                             Path("after.score") + "\ndump score\nnew " + Path("after.score") +
                             "\ndump cells 1 1\nfront 1\ndump cells 1 1\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Has(result.out,
-                    "host: wrote document 1 \"quartet\" as a score text to after.score"
-                    ", 28 lines"));
+    EXPECT_TRUE(Has(result.out, "host: wrote document 1 \"quartet\" as a score text to after.score, 28 lines"));
     const std::vector<std::string> before = host::SplitLines(testsupport::FileText(Path("before.score")));
     const std::vector<std::string> after = host::SplitLines(testsupport::FileText(Path("after.score")));
     ASSERT_EQ(before.size(), 22u);
@@ -436,9 +432,8 @@ TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure
                             "\nselect 1-1 1-2 2048-1024\ndump selection\nform TDActOpt set #4 1\n"
                             "form TDActOpt click Go\nmenu \"Orvex/Verändern/Entfernen...\"\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Has(result.out,
-                    "selection of document 1 \"quartet\": staff 1, measures 1-2, from position 2048 to "
-                    "1024 EDU"));
+    EXPECT_TRUE(
+        Has(result.out, "selection of document 1 \"quartet\": staff 1, measures 1-2, from position 2048 to 1024 EDU"));
     EXPECT_TRUE(Has(result.out, "  button OKBtn \"&Start\""));
     EXPECT_TRUE(Has(result.out, "  user: click Go"));
     EXPECT_TRUE(Has(result.out, "host: Orvex188.fxt changed document 1 \"quartet\": 2 cells (5 entries changed)"));
@@ -451,11 +446,11 @@ TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure
                                   "\nselect 1-2 2-3 2560-0\ndump selection\nselect 1 2 2048-0\ndump selection\n",
                               "-q");
     ASSERT_EQ(toTheEnd.exitCode, 0) << toTheEnd.err;
-    EXPECT_EQ(toTheEnd.out, (std::vector<std::string>{
-                                "selection of document 1 \"quartet\": staves 1-2, measures 2-3, from position 2560 to "
-                                "the end of measure 3",
-                                "selection of document 1 \"quartet\": staff 1, measure 2, from position 2048 to the "
-                                "end of measure 2"}));
+    EXPECT_EQ(
+        toTheEnd.out,
+        (std::vector<std::string>{
+            "selection of document 1 \"quartet\": staves 1-2, measures 2-3, from position 2560 to the end of measure 3",
+            "selection of document 1 \"quartet\": staff 1, measure 2, from position 2048 to the end of measure 2"}));
 }
 
 TEST_F(HostsimCliTest, DocumentsKeepTheirNameAfterSaveAndOpenOnce) {

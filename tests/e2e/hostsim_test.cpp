@@ -57,16 +57,9 @@ TEST_F(HostsimTest, ScriptErrorsNameTheLineAndStop) {
 TEST_F(HostsimTest, MenuChoicesReachTheCommands) {
     const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score +
-            "\n"
-            "answer no\n"
-            "menu \"Orvex/Parts/Join rests of multiple layers\"\n"
-            "select 1-2 1-1\n"
-            "hold shift\n"
-            "menu \"orvex/miscellaneous/&export to spreadsheet\"\n"
-            "menu \"Orvex/About\"\n",
+        "load plugins\nnew " + score +
+            "\nanswer no\nmenu \"Orvex/Parts/Join rests of multiple layers\"\nselect 1-2 1-1\nhold shift\nmenu "
+            "\"orvex/miscellaneous/&export to spreadsheet\"\nmenu \"Orvex/About\"\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Without a selection the command asks for the whole document; No runs nothing.
@@ -89,22 +82,16 @@ TEST_F(HostsimTest, MenuChoicesReachTheCommands) {
 
     const auto missing = testsupport::RunHostsim("load plugins\nmenu \"Plug-ins/Vx Nothing\"\n", RegistryFile());
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("test.script:2:16: error: no item \"Vx Nothing\" in the menu \"Plug-ins\" (it offers "
-                               "\"Lumvar...\")"),
+    EXPECT_NE(missing.err.find(
+                  "test.script:2:16: error: no item \"Vx Nothing\" in the menu \"Plug-ins\" (it offers \"Lumvar...\")"),
               std::string::npos)
         << missing.err;
 }
 
 TEST_F(HostsimTest, WithoutADocumentNoPluginCommandRuns) {
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "wait 600\n"
-        "hold shift\n"
-        "menu \"Orvex/Parts/Join rests of multiple layers\"\n"
-        "menu \"Plug-ins/Lumvar...\"\n"
-        "invoke 56\n"
-        "invoke 11\n"
-        "release shift\n",
+        "load plugins\nwait 600\nhold shift\nmenu \"Orvex/Parts/Join rests of multiple layers\"\nmenu "
+        "\"Plug-ins/Lumvar...\"\ninvoke 56\ninvoke 11\nrelease shift\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The host greys its plug-in entries; a tool called by its index does nothing and says so.
@@ -141,9 +128,7 @@ TEST_F(HostsimTest, UnloadingWritesTheRegistryFile) {
 // A damaged registry file stops hostsim before it runs anything, with the file and line named
 // and exit status 2, and the file is left for the user to mend.
 TEST_F(HostsimTest, ADamagedRegistryFileStopsHostsimNamingTheLine) {
-    const std::string damaged =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
-        "\"\"=hex():\n";
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\"\"=hex():\n";
     std::ofstream(RegistryFile(), std::ios::binary) << damaged;
     const auto result = testsupport::RunHostsim("load plugins\n", RegistryFile());
     EXPECT_EQ(result.exitCode, 2);

@@ -120,17 +120,11 @@ TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {
 
 TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
     // The host's plug-in entries act while a document is open.
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            QuartetScore() +
-            "\n"
-            "dialog 20128 set 108 Deutsch\n"
-            "dialog 20128 click \"Collapse window when losing focus\"\n"
-            "dialog 20128 click OK\n"
-            "menu \"Plug-ins/Lumvar...\"\n"
-            "quit\n",
-        RegistryFile());
+    const auto result = testsupport::RunHostsim("load plugins\nnew " + QuartetScore() +
+                                                    "\ndialog 20128 set 108 Deutsch\n"
+                                                    "dialog 20128 click \"Collapse window when losing focus\"\ndialog "
+                                                    "20128 click OK\nmenu \"Plug-ins/Lumvar...\"\nquit\n",
+                                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectFrom(result.out, ExpectedLines("lumvar-control-panel.expected"));
     // The preferences are written back when the host unloads Lumvar2000: language 2, collapse 0.
@@ -142,10 +136,10 @@ TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
 }
 
 TEST_F(LumvarEndToEndTest, TheDebugPanelWithCtrlAndShift) {
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + QuartetScore() +
-                                                    "\nhold ctrl\nhold shift\ndialog 20129 click Cancel\nmenu "
-                                                    "\"Plug-ins/Lumvar...\"\n",
-                                                RegistryFile());
+    const auto result =
+        testsupport::RunHostsim("load plugins\nnew " + QuartetScore() +
+                                    "\nhold ctrl\nhold shift\ndialog 20129 click Cancel\nmenu \"Plug-ins/Lumvar...\"\n",
+                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectFrom(result.out, ExpectedLines("lumvar-debug-panel.expected"));
 }
@@ -158,17 +152,11 @@ namespace {
 // English they read as written ("all", not "All"); a word in Svenska keeps its capital, Å too.
 TEST_F(LumvarEndToEndTest, TranslatedCaptionsKeepTheCaseOfTheirFirstLetter) {
     const fs::path score = fs::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score.string() +
-            "\n"
-            "select 1-1 1-1\n"
-            "menu \"Orvex/Modify/Remove\"\n"
-            "lumvar translate Natural Svenska\n"
-            "lumvar translate natural 7\n"
-            "lumvar translate Natural Deutsch\n",
-        RegistryFile());
+    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
+                                                    "\nselect 1-1 1-1\nmenu \"Orvex/Modify/Remove\"\nlumvar translate "
+                                                    "Natural Svenska\nlumvar translate natural 7\n"
+                                                    "lumvar translate Natural Deutsch\n",
+                                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result.out, "  row 5 \"Left percentage (100=all):\": edit \"100\""));
     EXPECT_TRUE(Has(result.out, "  row 6 \"Right percentage (100=all):\": edit \"100\""));
@@ -178,10 +166,7 @@ TEST_F(LumvarEndToEndTest, TranslatedCaptionsKeepTheCaseOfTheirFirstLetter) {
 }
 
 TEST_F(LumvarEndToEndTest, TranslatingWithoutLumvarOrInAnUnknownLanguageIsAnError) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "lumvar translate Natural Klingon\n",
-        RegistryFile());
+    const auto result = testsupport::RunHostsim("load plugins\nlumvar translate Natural Klingon\n", RegistryFile());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("not a language of Lumvar2000: Klingon"), std::string::npos) << result.err;
 }
@@ -226,24 +211,21 @@ TEST_F(LumvarEndToEndTest, MeasureNumberRegionsUseTheTagOfTheHostYear) {
     for (const auto& [version, tag, other] :
          {std::tuple{"0x05000005", "otMN", "SOMN"}, std::tuple{"0x06000200", "SOMN", "otMN"}}) {
         SCOPED_TRACE(version);
-        const auto result =
-            testsupport::RunHostsim(std::string("host version ") + version + "\nload plugins\nnew " + score.string() +
-                                        "\nlumvar measure text 5\nselect 1 2-4\nhold shift\n"
-                                        "menu \"Orvex/Layout/Special Measure Regions\"\n"
-                                        "release shift\nlumvar measure text 5\ndump records " +
-                                        tag + "\ndump records " + other + "\ndump score\n",
-                                    RegistryFile());
+        const auto result = testsupport::RunHostsim(
+            std::string("host version ") + version + "\nload plugins\nnew " + score.string() +
+                "\nlumvar measure text 5\nselect 1 2-4\nhold shift\n"
+                "menu \"Orvex/Layout/Special Measure Regions\"\nrelease shift\nlumvar measure text 5\ndump records " +
+                tag + "\ndump records " + other + "\ndump score\n",
+            RegistryFile());
         ASSERT_EQ(result.exitCode, 0) << result.err;
         // Measure 5 shows 14 in the score text's region, 11 in the second section.
         EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"1:14\""));
         EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"2:11\""));
         testsupport::ExpectLines(
             {"  '" + std::string(tag) +
-                 "' other (1, 0), 88 bytes: measures 1 to before 2, first "
-                 "number 10, flags 0x0000",
+                 "' other (1, 0), 88 bytes: measures 1 to before 2, first number 10, flags 0x0000",
              "  '" + std::string(tag) +
-                 "' other (2, 0), 88 bytes: measures 5 to before 9, first "
-                 "number 11, flags 0x0000"},
+                 "' other (2, 0), 88 bytes: measures 5 to before 9, first number 11, flags 0x0000"},
             testsupport::LinesStartingWith(
                 result.out, "records of document 1 \"sections\": 2 '" + std::string(tag) + "' of 14", "  "));
         EXPECT_TRUE(Has(result.out, "records of document 1 \"sections\": 0 '" + std::string(other) + "' of 14"));

@@ -36,24 +36,20 @@ protected:
 
 // Grace notes before a dotted quarter and before a quarter: both are the quarter's trill notes.
 constexpr const char* kTrillScore =
-    "font 0 \"Maestro\"\nfont 1 \"Times New Roman\"\nfont 2 \"Arial\"\nstaff \"Violin\"\nmeasures 1\n"
-    "notes 1 1 d5/4g c5/4. a5/4g g5/4 r/4\n";
+    "font 0 \"Maestro\"\nfont 1 \"Times New Roman\"\nfont 2 \"Arial\"\nstaff \"Violin\"\nmeasures 1\nnotes 1 1 d5/4g "
+    "c5/4. a5/4g g5/4 r/4\n";
 
 TEST_F(MorePageHostsimTest, TheTrillNotesTakeTheParenthesesOfThePage) {
-    const auto result = Run(kTrillScore,
-                            "select 1 1\n"
-                            "form TDActOpt click SubMask1\n"
-                            "form TDActOpt set \"Accidental shift (positive=to the right):\" 20\n"
-                            "form TDActOpt set \"Font for parentheses:\" Arial\n"
-                            "form TDActOpt set \"Font size:\" 24\n"
-                            "form TDActOpt set \"Parentheses for notes without accidental:\" \"[ ]\"\n"
-                            "form TDActOpt set \"Horizontal parentheses displacement for notes without:\" -30\n"
-                            "form TDActOpt set \"Vertical parentheses displacement:\" 10\n"
-                            "form TDActOpt click OKBtn\n"
-                            "form TDActOpt click Go\n"
-                            "form TDActOpt click CancelBtn\n"
-                            "menu \"Orvex/Music/Make parenthesized trill notes...\"\n"
-                            "dump records edED\ndump records E\\x02Ah\ndump records SODT\n");
+    const auto result =
+        Run(kTrillScore,
+            "select 1 1\nform TDActOpt click SubMask1\n"
+            "form TDActOpt set \"Accidental shift (positive=to the right):\" 20\nform TDActOpt set \"Font for "
+            "parentheses:\" Arial\nform TDActOpt set \"Font size:\" 24\nform TDActOpt set \"Parentheses for notes "
+            "without accidental:\" \"[ ]\"\nform TDActOpt set \"Horizontal parentheses displacement for notes "
+            "without:\" -30\nform TDActOpt set \"Vertical parentheses displacement:\" 10\nform TDActOpt click "
+            "OKBtn\nform TDActOpt click Go\nform TDActOpt click CancelBtn\n"
+            "menu \"Orvex/Music/Make parenthesized trill notes...\"\ndump records edED\ndump records E\\x02Ah\ndump "
+            "records SODT\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The parentheses "[ ]" in Arial 24 (font 2, size 0x18), 30 EVPU to the left and 10 up; the
     // accidentals 20 EVPU to the left (-20 = 0xFFEC).
@@ -78,14 +74,10 @@ TEST_F(MorePageHostsimTest, TheTrillNotesTakeTheParenthesesOfThePage) {
 // measure in which the parts rest keeps its rest.
 TEST_F(MorePageHostsimTest, ThePartPageKeepsAMeasureOfRests) {
     const auto result = Run("staff \"Flutes\"\nmeasures 2\nnotes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 r/1\n",
-                            "select 1 1-2\n"
-                            "form TDActOpt click SubMask1\n"
-                            "form TDActOpt set \"Clear empty measures:\" 0\n"
-                            "form TDActOpt click OKBtn\n"
-                            "form TDActOpt click Go\n"
-                            "form TDActOpt click CancelBtn\n"
-                            "menu \"Orvex/Parts/Process extracted parts...\"\n"
-                            "dump cells 1\n");
+                            "select 1 1-2\nform TDActOpt click SubMask1\n"
+                            "form TDActOpt set \"Clear empty measures:\" 0\nform TDActOpt click OKBtn\nform TDActOpt "
+                            "click Go\nform TDActOpt click CancelBtn\n"
+                            "menu \"Orvex/Parts/Process extracted parts...\"\ndump cells 1\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
         {
@@ -102,19 +94,14 @@ TEST_F(MorePageHostsimTest, ThePartPageKeepsAMeasureOfRests) {
 // "f" in the articulation's font and size, at its offsets (horizontal 5 + the definition's 7,
 // vertical 30 - 120), and the articulation goes; the staccato stays.
 TEST_F(MorePageHostsimTest, AlignMovesPageTurnsADynamicsArticulationIntoAnExpression) {
-    const auto result =
-        Run("font 1 \"Maestro\"\nstaff \"Violin\"\nmeasures 1\nnotes 1 1 e4/4 g4/4 c5/4 e5/4\n"
-            "articulation 1 \"f\" font 1 size 24 place above horizontal 7\n"
-            "articulation 2 \".\" place opposite\n"
-            "notearticulation 1 1:1 2\nnotearticulation 1 1:1 1 at 5 offset 30\n",
-            "select 1 1\n"
-            "form TDActOpt click SubMask1\n"
-            "form TDActOpt set \"Convert articulation dynamics to text expressions:\" 1\n"
-            "form TDActOpt click OKBtn\n"
-            "form TDActOpt click Go\n"
-            "form TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Align/Move...\"\n"
-            "dump records edIM\ndump records edED\ndump records SODT\ndump cells\n");
+    const auto result = Run(
+        "font 1 \"Maestro\"\nstaff \"Violin\"\nmeasures 1\nnotes 1 1 e4/4 g4/4 c5/4 e5/4\n"
+        "articulation 1 \"f\" font 1 size 24 place above horizontal 7\narticulation 2 \".\" place "
+        "opposite\nnotearticulation 1 1:1 2\nnotearticulation 1 1:1 1 at 5 offset 30\n",
+        "select 1 1\nform TDActOpt click SubMask1\n"
+        "form TDActOpt set \"Convert articulation dynamics to text expressions:\" 1\nform TDActOpt click OKBtn\nform "
+        "TDActOpt click Go\nform TDActOpt click CancelBtn\n"
+        "menu \"Orvex/Modify/Align/Move...\"\ndump records edIM\ndump records edED\ndump records SODT\ndump cells\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines({"  'edIM' entry (1, 0), 10 bytes: articulation 2, offsets horizontal 0 vertical 0"},
                              RecordLines(result, "edIM"));

@@ -14,17 +14,10 @@ class NotationHostsimTest : public testsupport::DesktopTest {};
 
 TEST_F(NotationHostsimTest, AccidentalsShowsItsFlagsInTheCellListing) {
     const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "notation.score").string();
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score +
-            "\n"
-            "dump cells 1 2\n"
-            "select 1-1 1-3\n"
-            "form TDActOpt click Go\n"
-            "menu \"Orvex/Music/Accidentals...\"\n"
-            "dump cells 1 1-2\n",
-        RegistryFile());
+    const auto result = testsupport::RunHostsim("load plugins\nnew " + score +
+                                                    "\ndump cells 1 2\nselect 1-1 1-3\nform TDActOpt click Go\n"
+                                                    "menu \"Orvex/Music/Accidentals...\"\ndump cells 1 1-2\n",
+                                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
         {

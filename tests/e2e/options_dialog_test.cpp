@@ -37,13 +37,8 @@ protected:
 
 TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            Score() +
-            "\n"
-            "select 1-2 1-2\n"
-            "form TDActOpt set \"Maximum deviation per thousand:\" 60\n"
-            "form TDActOpt click Go\n"
+        "load plugins\nnew " + Score() +
+            "\nselect 1-2 1-2\nform TDActOpt set \"Maximum deviation per thousand:\" 60\nform TDActOpt click Go\n"
             "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -78,12 +73,8 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
 
     // The next session shows the remembered value.
     const auto next = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            Score() +
-            "\n"
-            "form TDActOpt close\n"
-            "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
+        "load plugins\nnew " + Score() +
+            "\nform TDActOpt close\nmenu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
         RegistryFile());
     ASSERT_EQ(next.exitCode, 0) << next.err;
     const std::vector<std::string> block = FormBlock(next.out, kMenuLine);
@@ -95,17 +86,11 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
 // Each Go asks the host for one call that does nothing; two quick clicks are two such calls,
 // and neither opens the explorer for text expressions (the first menu entry) unasked.
 TEST_F(OptionsDialogHostsimTest, TwoQuickGoClicksOpenNothingElse) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            Score() +
-            "\n"
-            "select 1-2 1-2\n"
-            "form TDActOpt click Go\n"
-            "form TDActOpt click Go\n"
-            "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n"
-            "wait 2000\n",
-        RegistryFile());
+    const auto result =
+        testsupport::RunHostsim("load plugins\nnew " + Score() +
+                                    "\nselect 1-2 1-2\nform TDActOpt click Go\nform TDActOpt click Go\n"
+                                    "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\nwait 2000\n",
+                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), "  user: click Go"), 2);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(),
@@ -170,13 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, DocumentedCaptionTest,
 
 TEST_F(OptionsDialogHostsimTest, AMisspeltCaptionIsAnsweredWithTheNearestRows) {
     const auto result = testsupport::RunHostsim("load plugins\nnew " + Score() +
-                                                    "\nselect 1 1\nform TDActOpt set \"Check accidental\" on\n"
-                                                    "form TDActOpt click Go\nmenu \"Orvex/Music/Accidentals...\"\n",
+                                                    "\nselect 1 1\nform TDActOpt set \"Check accidental\" on\nform "
+                                                    "TDActOpt click Go\nmenu \"Orvex/Music/Accidentals...\"\n",
                                                 RegistryFile());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(std::find(result.out.begin(), result.out.end(),
-                          "    not done: no control \"Check accidental\" on this form (did you mean \"Check "
-                          "accidentals:\" (#1)?)") != result.out.end())
+    EXPECT_TRUE(
+        std::find(
+            result.out.begin(), result.out.end(),
+            "    not done: no control \"Check accidental\" on this form (did you mean \"Check accidentals:\" (#1)?)") !=
+        result.out.end())
         << result.err;
 }
 // The options form's list keeps the ticks the user changed across Add..., Edit... and Remove,
@@ -185,8 +172,8 @@ TEST_F(OptionsDialogHostsimTest, TheOptionsFormKeepsTheTicksOfItsListAcrossAddEd
     const auto result = testsupport::RunHostsim(
         "load plugins\nnew " + Score() +
             "\nform TOptionsForm set AssignBox +0\nform TOptionsForm set AssignBox -2\nform TOptionsForm click AddBtn\n"
-            "form TAddKeyAssForm set HotKey F9\nform TAddKeyAssForm set Action \"plug-in command\"\n"
-            "form TAddKeyAssForm set PluginCommand SplitPoint\nform TAddKeyAssForm click OkBtn\n"
+            "form TAddKeyAssForm set HotKey F9\nform TAddKeyAssForm set Action \"plug-in command\"\nform "
+            "TAddKeyAssForm set PluginCommand SplitPoint\nform TAddKeyAssForm click OkBtn\n"
             "form TOptionsForm set AssignBox 1\nform TOptionsForm click EditBtn\nform TAddKeyAssForm click CancelBtn\n"
             "form TOptionsForm set AssignBox 3\nform TOptionsForm click RemoveBtn\nform TOptionsForm click OkButton\n"
             "menu \"Orvex/Options...\"\nmenu \"Orvex/Options...\"\n",
@@ -217,12 +204,12 @@ TEST_F(OptionsDialogHostsimTest, GoByItsKeyInAnOpenDialogIsToldToTheHost) {
     std::ofstream(source) << "staff \"Flute\"\nmeasures 2 width 300\nnotes 1 1 c5/1\nnotes 1 2 d5/1\n";
     const auto target = TempFolder() / "target.score";
     std::ofstream(target) << "staff \"Flute\"\nmeasures 2 width 200\nnotes 1 1 e5/1\nnotes 1 2 f5/1\n";
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + source.string() + "\nnew " + target.string() +
-                                                    "\nfront 1\nselect 1 1-2\nform TDActOpt set Row4 1\n"
-                                                    "form TDActOpt click Go\nmenu \"Orvex/Modify/Transfer...\"\n"
-                                                    "front 2\nselect 1 1-2\nactivate form TDActOpt\npress Enter\n"
-                                                    "menu \"Edit/Undo\"\n",
-                                                RegistryFile());
+    const auto result =
+        testsupport::RunHostsim("load plugins\nnew " + source.string() + "\nnew " + target.string() +
+                                    "\nfront 1\nselect 1 1-2\nform TDActOpt set Row4 1\n"
+                                    "form TDActOpt click Go\nmenu \"Orvex/Modify/Transfer...\"\nfront 2\nselect 1 "
+                                    "1-2\nactivate form TDActOpt\npress Enter\nmenu \"Edit/Undo\"\n",
+                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const auto press = std::find(out.begin(), out.end(), "> press Enter");
@@ -256,30 +243,26 @@ protected:
 TEST_P(KeyboardHostsimTest, FormsAreFilledAndConfirmedByKeysAlone) {
     const KeyboardLanguage& c = GetParam();
     const auto marks = TempFolder() / "marks.txt";
-    std::ofstream(marks) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\n"
-                            "expression 1 \"dolce\" font 2 metatool 49\nexpression 2 \"pizz.\" font 2\n";
+    std::ofstream(marks) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"dolce\" font 2 metatool "
+                            "49\nexpression 2 \"pizz.\" font 2\n";
     const std::string examples = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples").string();
     // A keyboard part with the left hand's C3 put into the right hand.
     const auto keyboard = TempFolder() / "keyboard.score";
-    std::ofstream(keyboard) << "staff \"Right hand\"\nstaff \"Left hand\"\nmeasures 1\nnotes 1 1 c3+e5/2 d5/2\n"
-                               "notes 2 1 c2/2 g2/2\n";
+    std::ofstream(keyboard)
+        << "staff \"Right hand\"\nstaff \"Left hand\"\nmeasures 1\nnotes 1 1 c3+e5/2 d5/2\nnotes 2 1 c2/2 g2/2\n";
     const std::string options = std::string("menu \"") + c.optionsMenu + "\"\n";
     const auto result = testsupport::RunHostsim(
         std::string("host language ") + c.language + "\nload plugins\nnew " + marks.string() + "\n" + options +
             "press Tab\npress Space\npress F7\npress Tab\npress Enter\n" +
             "form TTextExprInfo press Enter\nform TTextExprForm press Down\nform TTextExprForm press Enter\n"
-            "press F7\ndump records ot&d\n"
-            "new " +
+            "press F7\ndump records ot&d\nnew " +
             keyboard.string() + "\n" + options + "form TAddKeyAssForm type \"F9\"\n" +
             Repeat("form TAddKeyAssForm press Tab\n", 5) +
             "form TAddKeyAssForm press Down\nform TAddKeyAssForm press Down\nform TAddKeyAssForm press Tab\n"
             "form TAddKeyAssForm press Down\nform TAddKeyAssForm press Enter\n" +
             Repeat("press Tab\n", 13) + "press Space\n" + Repeat("press Shift+Tab\n", 5) +
-            "press Enter\nselect 1-2 1\npress F9\ndump cells 1-2 1\n"
-            "new " +
-            examples +
-            "/quartet.score\nselect 1-2 1-2\nform TDActOpt type \"60\"\n"
-            "form TDActOpt press Enter\nmenu \"" +
+            "press Enter\nselect 1-2 1\npress F9\ndump cells 1-2 1\nnew " + examples +
+            "/quartet.score\nselect 1-2 1-2\nform TDActOpt type \"60\"\nform TDActOpt press Enter\nmenu \"" +
             c.beatChartMenu + "\"\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;

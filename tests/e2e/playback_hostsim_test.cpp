@@ -36,33 +36,17 @@ std::vector<std::string> Listing(const std::vector<std::string>& out, size_t n) 
 TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
     const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "playback.score").string();
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score +
-            "\n"
-            "select 1-1 1-3\n"
-            "dump records\n"
-            "form TDActOpt set \"Glissandi?\" checked\n"
-            "form TDActOpt set \"Make hairpins play back as volume changes?\" checked\n"
-            "form TDActOpt set \"Make trills/tremolos/diddles play back (notes in another layer)?\" checked\n"
-            "form TDActOpt click Go\n"
-            "form TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\n"
-            "dump records\n"
-            "dump cells 1 1\n"
-            "form TDActOpt click btExtra2\n"
-            "form TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\n"
-            "answer yes\n"
-            "form TDActOpt click Go\n"
-            "form TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\n"
-            "dump records\n"
-            "form TDActOpt click btExtra1\n"
-            "form TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\n"
-            "dump records\n"
-            "dump cells\n",
+        "load plugins\nnew " + score +
+            "\nselect 1-1 1-3\ndump records\nform TDActOpt set \"Glissandi?\" checked\nform TDActOpt set \"Make "
+            "hairpins play back as volume changes?\" checked\n"
+            "form TDActOpt set \"Make trills/tremolos/diddles play back (notes in another layer)?\" checked\nform "
+            "TDActOpt click Go\nform TDActOpt click CancelBtn\n"
+            "menu \"Orvex/Modify/Playback...\"\ndump records\ndump cells 1 1\nform TDActOpt click btExtra2\n"
+            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Playback...\"\nanswer yes\nform TDActOpt click "
+            "Go\nform TDActOpt click CancelBtn\n"
+            "menu \"Orvex/Modify/Playback...\"\ndump records\nform TDActOpt click btExtra1\nform TDActOpt click "
+            "CancelBtn\n"
+            "menu \"Orvex/Modify/Playback...\"\ndump records\ndump cells\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string>& out = result.out;

@@ -44,23 +44,13 @@ TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
     const std::string records = std::to_string(host::ReadMusFile(folder / "Alto.MUS")->Records().Count());
 
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            Example("quartet.score") +
-            "\n"
-            "form TPrintMultipleFiles set edPath " +
-            folder.string() +
-            "\n"
-            "form TPrintMultipleFiles set ListBox +Alto.MUS\n"
+        "load plugins\nnew " + Example("quartet.score") + "\nform TPrintMultipleFiles set edPath " + folder.string() +
+            "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
             "form TPrintMultipleFiles set ListBox +Bass.MUS\n"
             "form TPrintMultipleFiles set ListBox +Cello.MUS\n"
-            "form TPrintMultipleFiles set edCopies 3\n"
-            "form TPrintMultipleFiles set edPause 2\n"
-            "form TPrintMultipleFiles click OkButton\n"
-            "answer yes\n"
-            "menu \"Orvex/Print Multiple Files\"\n"
-            "wait 5000\n"
-            "print menus\n",
+            "form TPrintMultipleFiles set edCopies 3\nform TPrintMultipleFiles set edPause 2\n"
+            "form TPrintMultipleFiles click OkButton\nanswer yes\n"
+            "menu \"Orvex/Print Multiple Files\"\nwait 5000\nprint menus\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
@@ -94,13 +84,13 @@ TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
 // may hold changes not saved); only what the run opened is closed.
 TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
     const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS"});
-    const auto result = testsupport::RunHostsim("load plugins\nopen " + (folder / "Alto.MUS").string() +
-                                                    "\nform TPrintMultipleFiles set edPath " + folder.string() +
-                                                    "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
-                                                    "form TPrintMultipleFiles set ListBox +Bass.MUS\n"
-                                                    "form TPrintMultipleFiles click OkButton\n"
-                                                    "menu \"Orvex/Print Multiple Files\"\nwait 5000\n",
-                                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "load plugins\nopen " + (folder / "Alto.MUS").string() + "\nform TPrintMultipleFiles set edPath " +
+            folder.string() +
+            "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
+            "form TPrintMultipleFiles set ListBox +Bass.MUS\nform TPrintMultipleFiles click OkButton\n"
+            "menu \"Orvex/Print Multiple Files\"\nwait 5000\n",
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
         {"host: opened document 1 \"Alto\", 67 records", "host: printed Alto",
@@ -117,8 +107,7 @@ TEST_F(PrintFilesHostsimTest, TheDocumentInFrontBeforeTheRunIsInFrontAfterIt) {
         "load plugins\nnew " + Example("parts.score") + "\nopen " + (folder / "Alto.MUS").string() +
             "\nfront 1\nform TPrintMultipleFiles set edPath " + folder.string() +
             "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
-            "form TPrintMultipleFiles set ListBox +Bass.MUS\n"
-            "form TPrintMultipleFiles click OkButton\n"
+            "form TPrintMultipleFiles set ListBox +Bass.MUS\nform TPrintMultipleFiles click OkButton\n"
             "menu \"Orvex/Print Multiple Files\"\nwait 5000\nprint windows\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -178,27 +178,26 @@ TEST_F(ResultsHostsimTest, ALongTextBlockArrivesWholeThroughEveryCommand) {
     std::ofstream(layout)
         << "staff \"\"\nstaff \"\"\nstaff \"\"\nmeasures 3 width 1200\n"
            "system 1 1\nsystem 2 2\nsystem 3 3\nstafflist 1 1 2 3\nstafflist 2 1 2 3\nstafflist 3 1 3\n"
-           "group 1 2 \"score\"\ngroup 1 2 \"system\" list 1\npagetext 1 \"page\"\npage\n"
-           "record txbl other 1 0 text \""
+           "group 1 2 \"score\"\ngroup 1 2 \"system\" list 1\npagetext 1 \"page\"\npage\nrecord txbl other 1 0 text \""
         << stored << "\"\nrecord txbl other 3 0 text \"" << stored << "\"\n";
     const fs::path target = TempFolder() / "target.score";
     std::ofstream(target) << "staff \"\"\nmeasures 2\npage\n";
     const fs::path flutes = TempFolder() / "flutes.score";
-    std::ofstream(flutes) << "staff \"flutes\"\nstaff \"Oboe\"\nmeasures 2\nexpression 1 \"1./2.\"\n"
-                             "measureexpression 1 1 staff 1\nnotes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\n"
+    std::ofstream(flutes) << "staff \"flutes\"\nstaff \"Oboe\"\nmeasures 2\nexpression 1 \"1./2.\"\nmeasureexpression "
+                             "1 1 staff 1\nnotes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\n"
                              "notes 2 1 a4/1\nnotes 2 2 b4/1\nrecord txbl other 1 0 text \""
                           << stored << "\"\n";
     const auto result = testsupport::RunHostsim(
         "load plugins\nnew " + layout.string() + "\nnew " + target.string() + "\nnew " + flutes.string() +
             "\nfront 1\nselect 1-3 1\nform TDActOpt set Row1 0\nform TDActOpt set Row2 1\nform TDActOpt click Go\n"
             "menu \"Orvex/Layout/Update Groups...\"\n"
-            "select 1-3 1\nform TDActOpt click Go\nmenu \"Orvex/Layout/Copy System Optimization...\"\n"
-            "form TStaffListManager set SysNum 3\nform TStaffListManager set StaffListBox +1\n"
+            "select 1-3 1\nform TDActOpt click Go\nmenu \"Orvex/Layout/Copy System Optimization...\"\nform "
+            "TStaffListManager set SysNum 3\nform TStaffListManager set StaffListBox +1\n"
             "form TStaffListManager click StaffListOk\nmenu \"Orvex/Layout/Staff List Manager\"\n"
-            "select 1-3 1-3\nform TDActOpt set Row13 1\nform TDActOpt click Go\nmenu \"Orvex/Modify/Transfer...\"\n"
-            "front 2\nselect 1 1-2\nactivate form TDActOpt\npress Enter\n"
-            "front 3\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n"
-            "wait 3000\nrelease shift\n"
+            "select 1-3 1-3\nform TDActOpt set Row13 1\nform TDActOpt click Go\nmenu "
+            "\"Orvex/Modify/Transfer...\"\nfront 2\nselect 1 1-2\nactivate form TDActOpt\npress Enter\n"
+            "front 3\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait "
+            "3000\nrelease shift\n"
             "front 1\ndump records txbl\nfront 2\ndump records txbl\nfront 3\ndump records txbl\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -223,8 +222,8 @@ TEST_F(ResultsHostsimTest, ANoteThatBecomesARestTakesItsTieWithIt) {
     const auto result = testsupport::RunHostsim(
         "load plugins\nnew " + Score() +
             "\nselect 1 2\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click Go\n"
-            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Remove...\"\ndump cells 1 3\nmenu \"Edit/Undo\"\n"
-            "dump cells 1 3\n",
+            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Remove...\"\ndump cells 1 3\nmenu \"Edit/Undo\"\ndump "
+            "cells 1 3\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string heading = "cells of document 1 \"quartet\": staff 1, measure 3";

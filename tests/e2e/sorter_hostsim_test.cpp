@@ -18,8 +18,8 @@ protected:
     /// after the line that opens it.
     testsupport::HostsimResult RunOnTempi(const std::string& script, const std::string& more = "") {
         const auto score = TempFolder() / "tempi.txt";
-        std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 2\nexpression 1 \"molto\" font 2\n"
-                                "expression 2 \"Adagio\" font 2\nexpression 3 \"dolce\" font 2\n"
+        std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 2\nexpression 1 \"molto\" font "
+                                "2\nexpression 2 \"Adagio\" font 2\nexpression 3 \"dolce\" font 2\n"
                              << more << "measureexpression 1 1\nmeasureexpression 2 3\n";
         auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() + "\n" + script, RegistryFile());
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -47,8 +47,8 @@ protected:
 
 TEST_F(SorterHostsimTest, GoSortsTheDocumentsExpressions) {
     const auto result = RunOnTempi(
-        "form TTextExprSorter click TxtSortGoBtn\nmenu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
-        "dump records SODT\ndump records otDY\n");
+        "form TTextExprSorter click TxtSortGoBtn\nmenu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records "
+        "SODT\ndump records otDY\n");
     ASSERT_EQ(result.exitCode, 0);
     const auto form = std::find(result.out.begin(), result.out.end(),
                                 "[form] \"Text Expression Sorter 1.88d\" TTextExprSorter, modal");
@@ -84,17 +84,11 @@ TEST_F(SorterHostsimTest, AStoppedRenumberingChangesNothingAndSaysSo) {
 // Redo makes again.
 TEST_F(SorterHostsimTest, OneUndoTakesTheSortAndItsDeletionBackWhole) {
     const auto result = RunOnTempi(
-        "dump records SODT\ndump records otDY\n"
-        "form TTextExprSorter set DeleteUnused 1\n"
-        "form TTextExprSorter click TxtSortGoBtn\n"
-        "answer yes\n"
-        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\n"
-        "dump records SODT\ndump records otDY\n"
-        "menu \"Edit/Undo\"\n"
-        "dump records SODT\ndump records otDY\n"
-        "menu \"Edit/Undo\"\n"
-        "menu \"Edit/Redo\"\n"
-        "dump records SODT\ndump records otDY\n",
+        "dump records SODT\ndump records otDY\nform TTextExprSorter set DeleteUnused 1\n"
+        "form TTextExprSorter click TxtSortGoBtn\nanswer yes\n"
+        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records SODT\ndump records otDY\nmenu "
+        "\"Edit/Undo\"\ndump records SODT\ndump records otDY\nmenu \"Edit/Undo\"\nmenu \"Edit/Redo\"\ndump records "
+        "SODT\ndump records otDY\n",
         "expression 4 \"unused\" font 2\n");
     ASSERT_EQ(result.exitCode, 0);
     // The dumps in order: before, after the sort, after one Undo, after one Redo.

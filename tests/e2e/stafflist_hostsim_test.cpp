@@ -20,10 +20,9 @@ protected:
     std::filesystem::path TrioScore() {
         const auto score = TempFolder() / "trio.txt";
         // Measures as wide as a system keep the host's layout at one measure a system.
-        std::ofstream(score) << "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\n"
-                                "measures 2 width 1200\nnotes 2 1 c5/1\n"
-                                "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\n"
-                                "group 1 2 \"Winds\"\n";
+        std::ofstream(score)
+            << "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\nmeasures 2 width 1200\nnotes 2 1 c5/1\n"
+               "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\ngroup 1 2 \"Winds\"\n";
         return score;
     }
 };
@@ -31,18 +30,11 @@ protected:
 TEST_F(StaffListHostsimTest, TheUserEditsSystemOneAndMovesOn) {
     const auto score = TrioScore();
     const auto result = testsupport::RunHostsim(
-        "load plugins\n"
-        "new " +
-            score.string() +
-            "\n"
-            "form TStaffListManager set StaffListBox -1\n"
-            "form TStaffListManager click FindErrorBtn\n"
-            "form TStaffListManager set StaffListBox +1\n"
-            "form TStaffListManager set dist2 150\n"
-            "form TStaffListManager set SysNum 2\n"
-            "form TStaffListManager click StaffListOk\n"
-            "menu \"Orvex/Layout/Staff List Manager\"\n"
-            "dump records SOIu\n",
+        "load plugins\nnew " + score.string() +
+            "\nform TStaffListManager set StaffListBox -1\nform TStaffListManager click FindErrorBtn\n"
+            "form TStaffListManager set StaffListBox +1\nform TStaffListManager set dist2 150\n"
+            "form TStaffListManager set SysNum 2\nform TStaffListManager click StaffListOk\n"
+            "menu \"Orvex/Layout/Staff List Manager\"\ndump records SOIu\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
@@ -76,15 +68,13 @@ TEST_F(StaffListHostsimTest, TheUserEditsSystemOneAndMovesOn) {
 TEST_F(StaffListHostsimTest, OkWithNoStaffTickedIsRefused) {
     const auto score = TrioScore();
     const std::string lists = "dump records SOIu\ndump records SDNG\ndump records SOSS\n";
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() + "\n" + lists +
-                                                    "form TStaffListManager set StaffListBox -0\n"
-                                                    "form TStaffListManager set StaffListBox -1\n"
-                                                    "form TStaffListManager set StaffListBox -2\n"
-                                                    "form TStaffListManager click StaffListOk\n"
-                                                    "form TStaffListManager click StaffListCancel\n"
-                                                    "menu \"Orvex/Layout/Staff List Manager\"\n" +
-                                                    lists,
-                                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "load plugins\nnew " + score.string() + "\n" + lists +
+            "form TStaffListManager set StaffListBox -0\nform TStaffListManager set StaffListBox -1\n"
+            "form TStaffListManager set StaffListBox -2\nform TStaffListManager click StaffListOk\n"
+            "form TStaffListManager click StaffListCancel\nmenu \"Orvex/Layout/Staff List Manager\"\n" +
+            lists,
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const auto message = std::find(out.begin(), out.end(), "[form] \"Vx Staff List Manager\" TMsgDlg, modal");

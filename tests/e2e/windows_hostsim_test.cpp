@@ -37,20 +37,17 @@ protected:
     }
 
     static constexpr const char* kFlutes =
-        "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\n"
-        "expression 1 \"1./2.\"\nmeasureexpression 1 1 staff 1\n"
+        "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\nexpression 1 \"1./2.\"\nmeasureexpression 1 1 "
+        "staff 1\n"
         "notes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\nnotes 2 1 a4/1\nnotes 2 2 b4/1\n";
 };
 
 TEST_F(WindowsHostsimTest, SmartExplosionStartedWithGoRunsToItsEnd) {
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
-                                                    "\nselect 1 1-2\n"
-                                                    "form TDActOpt set cbAutoClose checked\n"
-                                                    "form TDActOpt click Go\n"
-                                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n"
-                                                    "print windows\n"
-                                                    "dump cells 3\nquit\n",
-                                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
+            "\nselect 1 1-2\nform TDActOpt set cbAutoClose checked\nform TDActOpt click Go\n"
+            "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nprint windows\ndump cells 3\nquit\n",
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     EXPECT_EQ(Messages(AfterLast(out, "> menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"")),
@@ -79,16 +76,12 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
     for (int i = 0; i < 8; ++i) {
         undo += "menu \"Edit/Undo\"\n";
     }
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + Example("newspacing.score") +
-                                                    "\ndump score\nselect 1-2 1-2\n"
-                                                    "form TDActOpt set Row4 1\n"
-                                                    "form TDActOpt click Go\n"
-                                                    "menu \"Orvex/New Spacing\"\n"
-                                                    "print windows\n"
-                                                    "dump cells 3 1\n"
-                                                    "dump records SOIu\n" +
-                                                    undo + "dump score\nquit\n",
-                                                RegistryFile());
+    const auto result =
+        testsupport::RunHostsim("load plugins\nnew " + Example("newspacing.score") +
+                                    "\ndump score\nselect 1-2 1-2\nform TDActOpt set Row4 1\nform TDActOpt click Go\n"
+                                    "menu \"Orvex/New Spacing\"\nprint windows\ndump cells 3 1\ndump records SOIu\n" +
+                                    undo + "dump score\nquit\n",
+                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     // After the first pass the host is active (the dialog collapsed, as Lumvar2000's preference
@@ -103,8 +96,8 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
     // The second pass takes the helper staff out whole: its music, its staff record and its
     // place in the score's staff list.
     EXPECT_TRUE(Has(run,
-                    "host: Orvex188.fxt changed document 1 \"newspacing\": 2 cells (6 entries deleted); "
-                    "records 'SOIS' 1 deleted, 'SOIu' 1 deleted"));
+                    "host: Orvex188.fxt changed document 1 \"newspacing\": 2 cells (6 entries deleted); records 'SOIS' "
+                    "1 deleted, 'SOIu' 1 deleted"));
     testsupport::ExpectLines(
         {"windows, front first:", "  \"New Spacing 1.88d\" TDActOpt, 439 x 24 at 200,120, owned by the host",
          "  \"Finale 2000 - [newspacing]\" Finale, active",
@@ -135,21 +128,13 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
 }
 
 TEST_F(WindowsHostsimTest, TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndALetter) {
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
-                                                    "\nselect 1 1-2\n"
-                                                    "form TDActOpt set Row13 0\n"
-                                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n"
-                                                    "print windows\n"
-                                                    "activate host\n"
-                                                    "print windows\n"
-                                                    "activate form TDActOpt\n"
-                                                    "print windows\n"
-                                                    "press Alt+D\n"
-                                                    "press Alt+Q\n"
-                                                    "press Alt+G\n"
-                                                    "wait 2000\n"
-                                                    "print windows\nquit\n",
-                                                RegistryFile());
+    const auto result =
+        testsupport::RunHostsim("load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
+                                    "\nselect 1 1-2\nform TDActOpt set Row13 0\n"
+                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nprint "
+                                    "windows\nactivate host\nprint windows\nactivate form TDActOpt\nprint windows\n"
+                                    "press Alt+D\npress Alt+Q\npress Alt+G\nwait 2000\nprint windows\nquit\n",
+                                RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     constexpr const char* kDialog = "  \"Smart Explosion of multi-part staves 1.88d\" TDActOpt, ";
@@ -206,14 +191,13 @@ TEST_F(WindowsHostsimTest, AnUpDownsEditStepsItByUpAndDownWithinItsRange) {
 }
 
 TEST_F(WindowsHostsimTest, FontInfoPutsItsListOnTheClipboard) {
-    const auto result = testsupport::RunHostsim("load plugins\nnew " +
-                                                    WriteScore("fonts.score",
-                                                               "font 0 \"Maestro\"\nfont 1 \"Times New Roman\"\n"
-                                                               "font 3 \"Arial\"\nstaff \"Flute\"\nmeasures 1\n") +
-                                                    "\nprint clipboard\n"
-                                                    "menu \"Orvex/Miscellaneous/Font Info\"\n"
-                                                    "print clipboard\nquit\n",
-                                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "load plugins\nnew " +
+            WriteScore(
+                "fonts.score",
+                "font 0 \"Maestro\"\nfont 1 \"Times New Roman\"\nfont 3 \"Arial\"\nstaff \"Flute\"\nmeasures 1\n") +
+            "\nprint clipboard\nmenu \"Orvex/Miscellaneous/Font Info\"\nprint clipboard\nquit\n",
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(After(result.out, "> print clipboard"), std::vector<std::string>{"clipboard: no text"});
     testsupport::ExpectLines({"clipboard: text", "  | Maestro", "  | Times New Roman", "  | Arial"},
@@ -223,20 +207,13 @@ TEST_F(WindowsHostsimTest, FontInfoPutsItsListOnTheClipboard) {
 TEST_F(WindowsHostsimTest, TheCueSheetIsChosenByBrowsing) {
     std::filesystem::create_directories(TempFolder() / "Cues");
     std::filesystem::copy_file(Example("cuesheet.txt"), TempFolder() / "Cues" / "Reel1.txt");
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + Example("cuesheet.score") +
-                                                    "\nselect 1 1-4\n"
-                                                    "form TDActOpt dblclick Row0\n"
-                                                    "form TOpenDialog set Folder " +
-                                                    TempFolder().string() +
-                                                    "\n"
-                                                    "form TOpenDialog set FileName cues/reel2\n"
-                                                    "form TOpenDialog click Open\n"
-                                                    "form TOpenDialog set FileName cues/reel1\n"
-                                                    "form TOpenDialog click Open\n"
-                                                    "form TDActOpt click Go\n"
-                                                    "menu \"Orvex/Miscellaneous/Auricle Import\"\n"
-                                                    "dump records otDY\nquit\n",
-                                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "load plugins\nnew " + Example("cuesheet.score") +
+            "\nselect 1 1-4\nform TDActOpt dblclick Row0\nform TOpenDialog set Folder " + TempFolder().string() +
+            "\nform TOpenDialog set FileName cues/reel2\nform TOpenDialog click Open\n"
+            "form TOpenDialog set FileName cues/reel1\nform TOpenDialog click Open\n"
+            "form TDActOpt click Go\nmenu \"Orvex/Miscellaneous/Auricle Import\"\ndump records otDY\nquit\n",
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     // Files and folders in the folder hostsim runs in are named from it.
@@ -263,10 +240,10 @@ TEST_F(WindowsHostsimTest, TheCueSheetIsChosenByBrowsing) {
 }
 
 TEST_F(WindowsHostsimTest, TheStaffListManagerOpensOnThePageTheDocumentWindowShows) {
-    const std::string score = WriteScore("trio.score",
-                                         "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\n"
-                                         "measures 2 width 1200\nnotes 2 1 c5/1\npage height 700\n"
-                                         "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\nlayout\n");
+    const std::string score = WriteScore(
+        "trio.score",
+        "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\nmeasures 2 width 1200\nnotes 2 1 c5/1\npage height 700\n"
+        "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\nlayout\n");
     const std::string script = "load plugins\nnew " + score +
                                "\nVIEW\nform TStaffListManager click StaffListCancel\n"
                                "menu \"Orvex/Layout/Staff List Manager\"\n";
