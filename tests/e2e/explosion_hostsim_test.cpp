@@ -17,6 +17,9 @@
 
 namespace {
 
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/explosion.cases";
+
 class ExplosionHostsimTest : public HostsimRunTest {};
 
 /// Staff 3 of the flutes' document after the explosion: the second flute's notes.
@@ -122,8 +125,7 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     testsupport::ExpectLines(GetParam().Number("finished") != 0 ? Staff3Exploded() : empty,
                              testsupport::LinesStartingWith(out, cells, "  "));
     testsupport::ExpectLines(
-        {"  staff 1, measure 1, layer 1: 1 entry", "    entry 1 at 0, 4096 EDU, beam start: C5",
-         "  staff 1, measure 2, layer 1: 1 entry", "    entry 2 at 0, 4096 EDU, beam start: D5"},
+        testsupport::DataListing(kCases, "TheRunEndsOnItsOwnDocument"),
         testsupport::LinesStartingWith(
             out,
             std::string("cells of document 2 \"") + (sameName ? "explosion" : "other") + "\": all staves, all measures",

@@ -6,10 +6,14 @@
 
 #include "core/module.h"
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/hostsim.cases";
 
 class HostsimTest : public HostsimRunTest {};
 
@@ -66,11 +70,8 @@ TEST_F(HostsimTest, MenuChoicesReachTheCommands) {
     const auto asked =
         testsupport::LinesStartingWith(result.out, "> menu \"Orvex/Parts/Join rests of multiple layers\"", "");
     ASSERT_GE(asked.size(), 8u);
-    testsupport::ExpectLines(
-        {"[form] \"Orvex 1.88d\" TMsgDlg, modal", "  label Message \"No region selected. Process the whole document?\"",
-         "  check box Skip \"Skip this question in the future\": unchecked", "  button YesBtn \"&Yes\"",
-         "  button NoBtn \"&No\"", "  user: click NoBtn", "  -> No"},
-        std::vector<std::string>(asked.begin(), asked.begin() + 7));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "MenuChoicesReachTheCommands"),
+                             std::vector<std::string>(asked.begin(), asked.begin() + 7));
     // With a selection and Shift the tool runs at once on its stored options.
     EXPECT_NE(
         std::find(result.out.begin(), result.out.end(), "host: progress begins over staves 1-2, measure 1: 2 steps"),

@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/lumvar_e2e.cases";
 
 namespace fs = std::filesystem;
 
@@ -59,15 +63,8 @@ TEST_F(LumvarEndToEndTest, TheFirstCommandBindsLumvarAndShakesHands) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = From(result.out, "> invoke 71");
     ASSERT_FALSE(lines.empty());
-    const std::vector<std::string> expected = {
-        "> invoke 71",
-        "[message box] \"New Finale Version Information\" (information) buttons OK",
-        "  | This version of Lumvar hasn't proven to be compatible",
-        "  | with this Finale version.",
-        "  | Please download a later version of Lumvar.",
-        "  -> OK (default: no answer was queued)",
-        "[form] \"About Orvex 1.88d\" TAboutBox, modal",
-    };
+    const std::vector<std::string> expected =
+        testsupport::DataListing(kCases, "TheFirstCommandBindsLumvarAndShakesHands");
     testsupport::ExpectLines(expected, std::vector<std::string>(lines.begin(), lines.begin() + 7));
     // Every command shakes hands again; the notice shows twice at most.
     int notices = 0;
@@ -102,19 +99,7 @@ TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {
     fs::copy_file(fs::path(ORVEX_PLUGIN_DIR) / "Lumvar2000.fxt", TempFolder() / "Lumvar2000.fxt");
     const auto result = Run("load plugins\ninvoke 71\n", plugins, TempFolder());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> expected = {
-        "> invoke 71",
-        "[message box] \"Lumvar Load Error\" (error) buttons OK",
-        "  | The Lumvar plug-in is not placed in your Plug-in",
-        "  | folder for this version of Finale, which means that",
-        "  | it cannot be called correctly.",
-        "  | ",
-        "  | Please exit Finale, correct the problem and restart.",
-        "  -> OK (default: no answer was queued)",
-        "host: nothing changed",
-        "host: Orvex188.fxt answered 0",
-        "host: unloaded Orvex188.fxt",
-    };
+    const std::vector<std::string> expected = testsupport::DataListing(kCases, "ACopyTheHostDidNotStartIsRefused");
     ExpectFrom(result.out, expected);
 }
 
@@ -187,19 +172,8 @@ TEST_F(LumvarEndToEndTest, AScriptSeesTheNotificationsAndServicesAPlugInSees) {
             lumvar.push_back(line);
         }
     }
-    testsupport::ExpectLines(
-        {"lumvar: notifications on", "lumvar: notification 53: a document window came to the top",
-         "lumvar: notification 54: the document window shows page view",
-         "lumvar: notification 54: the document window shows scroll view",
-         "lumvar: notification 55: the host program is deactivated",
-         "lumvar: notification 55: the host program is activated", "lumvar: measure 3 reads \"3\"",
-         "lumvar: measure 99 has no text (error 4)", "lumvar: \"3\" is measure 3", "lumvar: \"x\" is no measure",
-         "lumvar: 1536 EDU is 1024 (level 4) with 1 dot and 0 EDU left over",
-         "lumvar: 1500 EDU is 1024 (level 4) with 0 dots and 476 EDU left over", "lumvar: -1 EDU: error 4",
-         "lumvar: 1024 level 4 with 1 dot and 0 left over is 1536 EDU", "lumvar: 1536 EDU as kind 1: \"1 dotted qrt.\"",
-         "lumvar: 512 EDU as kind 2: \"2 eighths\"", "lumvar: notifications off",
-         "lumvar: notifications were not registered (answer 0)"},
-        lumvar);
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "AScriptSeesTheNotificationsAndServicesAPlugInSees"),
+                             lumvar);
 }
 
 // The measure-number regions are kept under the tag of the host's year ('otMN' on host 2000,

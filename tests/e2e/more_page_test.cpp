@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/more_page.cases";
 
 class MorePageHostsimTest : public testsupport::DesktopTest {
 protected:
@@ -80,13 +84,7 @@ TEST_F(MorePageHostsimTest, ThePartPageKeepsAMeasureOfRests) {
                             "menu \"Orvex/Parts/Process extracted parts...\"\ndump cells 1\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
-        {
-            "  staff 1, measure 1, layer 1: 2 entries",
-            "    entry 1 at 0, 2048 EDU, beam start, notes changed: E5",
-            "    entry 2 at 2048, 2048 EDU, beam start, notes changed: F5",
-            "  staff 1, measure 2, layer 1: 1 entry",
-            "    entry 3 at 0, 4096 EDU, beam start, notes changed: rest",
-        },
+        testsupport::DataListing(kCases, "ThePartPageKeepsAMeasureOfRests"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"page\": staff 1, all measures", "  "));
 }
 

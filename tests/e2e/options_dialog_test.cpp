@@ -8,10 +8,14 @@
 #include <fstream>
 
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/options_dialog.cases";
 
 std::string QuartetScore() {
     return (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
@@ -274,9 +278,7 @@ TEST_P(KeyboardHostsimTest, FormsAreFilledAndConfirmedByKeysAlone) {
     EXPECT_NE(std::find(out.begin(), out.end(), "      [x] F9 -> SplitPoint"), out.end());
     // F9 ran the split point: the C3 the right hand held went back to the left hand.
     testsupport::ExpectLines(
-        {"  staff 1, measure 1, layer 1: 2 entries", "    entry 1 at 0, 2048 EDU, beam start: E5",
-         "    entry 2 at 2048, 2048 EDU, beam start: D5", "  staff 2, measure 1, layer 1: 2 entries",
-         "    entry 3 at 0, 2048 EDU, beam start: C2 C3", "    entry 4 at 2048, 2048 EDU, beam start: G2"},
+        testsupport::DataListing(kCases, "FormsAreFilledAndConfirmedByKeysAlone"),
         testsupport::LinesStartingWith(out, "cells of document 2 \"keyboard\": staves 1-2, measure 1", "  "));
     // Enter ran Go with the typed number, which the dialog stored.
     const auto go = std::find(out.begin(), out.end(), "  user: press Enter");

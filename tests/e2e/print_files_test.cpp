@@ -9,10 +9,14 @@
 #include "platform/host/mus_file.h"
 #include "platform/host/score_text.h"
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/print_files.cases";
 
 class PrintFilesHostsimTest : public HostsimRunTest {
 protected:
@@ -92,10 +96,8 @@ TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
             "menu \"Orvex/Print Multiple Files\"\nwait 5000\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    testsupport::ExpectLines(
-        {"host: opened document 1 \"Alto\", 67 records", "host: printed Alto",
-         "host: opened document 2 \"Bass\", 67 records", "host: printed Bass", "host: closed document 2 \"Bass\""},
-        Lines(result.out, {"host: printed", "host: closed", "host: opened"}));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "TheUsersOpenDocumentIsPrintedAndStaysOpen"),
+                             Lines(result.out, {"host: printed", "host: closed", "host: opened"}));
 }
 
 // The run brings a file the user has open to the front to print it, and the last document left
@@ -112,9 +114,7 @@ TEST_F(PrintFilesHostsimTest, TheDocumentInFrontBeforeTheRunIsInFrontAfterIt) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
-        {"host: opened document 2 \"Alto\", 67 records", "host: document 1 \"parts\" is in front", "host: printed Alto",
-         "host: opened document 3 \"Bass\", 67 records", "host: printed Bass", "host: closed document 3 \"Bass\"",
-         "host: document 1 \"parts\" is in front", "focus: \"Finale 2000 - [parts]\" Finale"},
+        testsupport::DataListing(kCases, "TheDocumentInFrontBeforeTheRunIsInFrontAfterIt"),
         Lines(result.out, {"host: printed", "host: closed", "host: opened", "host: document", "focus:"}));
 }
 

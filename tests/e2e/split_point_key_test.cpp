@@ -9,10 +9,14 @@
 
 #include "core/module.h"
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/split_point_key.cases";
 
 class SplitPointKeyTest : public HostsimRunTest {};
 
@@ -49,23 +53,9 @@ TEST_F(SplitPointKeyTest, F9RunsItOverTheSelectedPassage) {
                                     "F9\nselect 1-2 1-7\npress F9\ndump cells\n",
                                 RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    testsupport::ExpectLines(
-        {
-            "> press F9",
-            "[form] \"Orvex 1.88d\" TMsgDlg, modal",
-            "  label Message \"Please select measures from two staves\"",
-            "  button OkBtn \"OK\"",
-            "  user: Escape",
-            "  -> OK (no action was queued: Escape)",
-            "host: nothing changed",
-            "> select 1-2 1-7",
-            "> press F9",
-            "host: progress begins over staves 1-2, measures 1-7: 7 steps",
-            "host: progress ends after 7 of 7 steps",
-            "host: Orvex188.fxt changed document 1 \"keyboard\": 12 cells (12 entries changed, 1 added)",
-        },
-        std::vector<std::string>(std::find(result.out.begin(), result.out.end(), "> press F9"),
-                                 std::find(result.out.begin(), result.out.end(), "> dump cells")));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "F9RunsItOverTheSelectedPassage"),
+                             std::vector<std::string>(std::find(result.out.begin(), result.out.end(), "> press F9"),
+                                                      std::find(result.out.begin(), result.out.end(), "> dump cells")));
     testsupport::ExpectLines(
         ExpectedLines("split-point-key.expected"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"keyboard\": all staves, all measures", "  "));

@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/stafflist_hostsim.cases";
 
 class StaffListHostsimTest : public testsupport::DesktopTest {
 protected:
@@ -49,16 +53,7 @@ TEST_F(StaffListHostsimTest, TheUserEditsSystemOneAndMovesOn) {
                         "'SOPS' 1 added, 'SOTX' 1 added, 'txbl' 1 added"),
               out.end());
     testsupport::ExpectLines(
-        {
-            "  'SOIu' other (0, 0), 24 bytes: staff 1, position 0",
-            "  'SOIu' other (0, 1), 24 bytes: staff 2, position -200",
-            "  'SOIu' other (0, 2), 24 bytes: staff 3, position -400",
-            "  'SOIu' other (1, 0), 24 bytes: staff 1, position 0",
-            "  'SOIu' other (1, 1), 24 bytes: staff 2, position -150",
-            "  'SOIu' other (1, 2), 24 bytes: staff 3, position -350",
-            "  'SOIu' other (2, 0), 24 bytes: staff 1, position 0",
-            "  'SOIu' other (2, 1), 24 bytes: staff 3, position -200",
-        },
+        testsupport::DataListing(kCases, "TheUserEditsSystemOneAndMovesOn"),
         testsupport::LinesStartingWith(out, "records of document 1 \"trio\": 8 'SOIu' of 54", "  "));
 }
 

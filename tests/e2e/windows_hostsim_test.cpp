@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/windows_hostsim.cases";
 
 class WindowsHostsimTest : public HostsimRunTest {
 protected:
@@ -58,17 +62,11 @@ TEST_F(WindowsHostsimTest, SmartExplosionStartedWithGoRunsToItsEnd) {
                   "may have to issue many undo commands, so it is best to go into the Undo/Redo selection lists."}));
     EXPECT_TRUE(Has(out, "host: redraw the document (region)"));
     // "Close" after the run: the dialog went; the host is in front.
-    testsupport::ExpectLines(
-        {"windows, front first:", "  \"Finale 2000 - [flutes]\" Finale, active",
-         "    document 1 \"flutes\": scroll view from measure 1, in front", "focus: \"Finale 2000 - [flutes]\" Finale"},
-        After(out, "> print windows"));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "SmartExplosionStartedWithGoRunsToItsEnd"),
+                             After(out, "> print windows"));
     // The second flute's notes on the staff the explosion added, as with Shift held.
-    testsupport::ExpectLines(
-        {"cells of document 1 \"flutes\": staff 3, all measures", "  staff 3, measure 1, layer 1: 2 entries",
-         "    entry 6 at 0, 2048 EDU, beam start, notes changed: C5",
-         "    entry 7 at 2048, 2048 EDU, beam start, notes changed: D5", "  staff 3, measure 2, layer 1: 1 entry",
-         "    entry 8 at 0, 4096 EDU, beam start, notes changed: E5"},
-        After(out, "> dump cells 3"));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "SmartExplosionStartedWithGoRunsToItsEnd2"),
+                             After(out, "> dump cells 3"));
 }
 
 TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecondPass) {
@@ -99,10 +97,7 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
                     "host: Orvex188.fxt changed document 1 \"newspacing\": 2 cells (6 entries deleted); records 'SOIS' "
                     "1 deleted, 'SOIu' 1 deleted"));
     testsupport::ExpectLines(
-        {"windows, front first:", "  \"New Spacing 1.88d\" TDActOpt, 439 x 24 at 200,120, owned by the host",
-         "  \"Finale 2000 - [newspacing]\" Finale, active",
-         "    document 1 \"newspacing\": scroll view from measure 1, in front",
-         "focus: \"Finale 2000 - [newspacing]\" Finale"},
+        testsupport::DataListing(kCases, "NewSpacingStartedWithGoFindsTheHostInFrontForItsSecondPass"),
         After(out, "> print windows"));
     testsupport::ExpectLines({"cells of document 1 \"newspacing\": staff 3, measure 1"},
                              After(out, "> dump cells 3 1"));  // no staff 3 is left
@@ -163,8 +158,7 @@ TEST_F(WindowsHostsimTest, TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndA
     const std::vector<std::string> run = After(out, "> press Alt+G");
     EXPECT_TRUE(Has(run, "host: redraw the document (region)"));
     testsupport::ExpectLines(
-        {"windows, front first:", "  \"Finale 2000 - [flutes]\" Finale, active",
-         "    document 1 \"flutes\": scroll view from measure 1, in front", "focus: \"Finale 2000 - [flutes]\" Finale"},
+        testsupport::DataListing(kCases, "TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndALetter"),
         AfterLast(out, "> print windows"));
 }
 
@@ -200,7 +194,7 @@ TEST_F(WindowsHostsimTest, FontInfoPutsItsListOnTheClipboard) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(After(result.out, "> print clipboard"), std::vector<std::string>{"clipboard: no text"});
-    testsupport::ExpectLines({"clipboard: text", "  | Maestro", "  | Times New Roman", "  | Arial"},
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "FontInfoPutsItsListOnTheClipboard"),
                              AfterLast(result.out, "> print clipboard"));
 }
 
