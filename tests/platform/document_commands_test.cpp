@@ -84,10 +84,9 @@ TEST_F(DocumentCommandsTest, AFolderIsNoDocument) {
 // name's text block gone, a record cut short, a tuplet record on an entry without the flag. The
 // half note that never filled measure 2 is the document's own, not a change's.
 TEST_F(DocumentCommandsTest, CheckDocumentListsWhatNoSoundDocumentHolds) {
-    std::ofstream(TempFolder() / "duo.score") << "staff \"Flute\"\nstaff \"Oboe\"\nmeasures 2\n"
-                                                 "notes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 2 c5/2\n"
-                                                 "notes 2 1 c4/1\nnotes 2 1 layer 2 e4/1\n"
-                                                 "shape 0 1 1:1 1:4\ngroup 1 2 \"Winds\"\n";
+    std::ofstream(TempFolder() / "duo.score")
+        << "staff \"Flute\"\nstaff \"Oboe\"\nmeasures 2\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 2 c5/2\n"
+           "notes 2 1 c4/1\nnotes 2 1 layer 2 e4/1\nshape 0 1 1:1 1:4\ngroup 1 2 \"Winds\"\n";
     std::string warning;  // the score text's measure 2 is short
     Run("new " + Path("duo.score"), &warning);
     EXPECT_NE(warning.find("staff 1, measure 2, layer 1 is short"), std::string::npos) << warning;

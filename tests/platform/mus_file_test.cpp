@@ -149,9 +149,9 @@ TEST_F(MusFileTest, AFailedSaveKeepsTheFileAndTheDocumentAsTheyWere) {
     {
         testsupport::FileSizeLimit full(saved.size() + 100);
         EXPECT_FALSE(host::SaveFrontDocument(host, path));
-        EXPECT_EQ(win::TranscriptLines().back(), "host: cannot save " + path.string() +
-                                                     ": the file cannot be written (File too large); the file is "
-                                                     "as it was");
+        EXPECT_EQ(win::TranscriptLines().back(),
+                  "host: cannot save " + path.string() +
+                      ": the file cannot be written (File too large); the file is as it was");
         EXPECT_FALSE(host::SaveFrontDocument(host, TempFolder() / "other.MUS"));
     }
     EXPECT_EQ(testsupport::FileText(path), saved);

@@ -200,8 +200,7 @@ TEST(ScoreEntriesTest, PlaybackRecordsHoldTheBytesTheirLinesName) {
 
 TEST(ScoreEntriesTest, EntryRecordsSetTheFlagThatAnnouncesThem) {
     const auto document = Score(
-        "notes 1 1 c5/8 d5/8 e5/8 f#5/8 r/2\n"
-        "entryrecord 1 1:2 edsB 0000 0001 0101 0101 0101\n"
+        "notes 1 1 c5/8 d5/8 e5/8 f#5/8 r/2\nentryrecord 1 1:2 edsB 0000 0001 0101 0101 0101\n"
         "entryrecord 1 1:3 dtsl 0700 0000 0000 0000 0000\n"
         "entryrecord 1 1:4 edED 0100 0000 0000 0000 0080\n");
     EXPECT_TRUE(EntryAt(*document, 1, 1, 1).has(hostapi::kEntrySecondaryBreak));

@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScoreMistakeTest, ::testing::ValuesIn(testsuppor
                          testsupport::DataCaseName);
 
 TEST_F(ScoreTextTest, ADocumentIsWrittenBackAsTheScoreTextThatMakesIt) {
-    auto document = host::ParseScoreText(kTwoStaves + std::string("notes 1 1 {3/8:2/8 c4/8 eb4/8 g4/8} r/4.\n"
-                                                                  "notes 2 3 layer 2 ~c5[shown]/2 r/2h\n"),
-                                         "two");
+    auto document = host::ParseScoreText(
+        kTwoStaves + std::string("notes 1 1 {3/8:2/8 c4/8 eb4/8 g4/8} r/4.\nnotes 2 3 layer 2 ~c5[shown]/2 r/2h\n"),
+        "two");
     // A change no readable statement says: the first entry's horizontal offset.
     host::CellEntries entries = document->EntriesOf({1, 1, 0});
     hostapi::EntryView(entries[0].data()).setHorizontalOffset(-8);
