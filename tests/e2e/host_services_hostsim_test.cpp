@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/host_services_hostsim.cases";
 
 namespace fs = std::filesystem;
 
@@ -34,11 +38,7 @@ TEST_F(HostServicesHostsimTest, SpecialModificationsHidesFSharp4ByItsPitchRow) {
                             "form TDActOpt click Go\nmenu \"Orvex/Modify/Special Modifications...\"\ndump cells\n");
     // F#4 and G flat 4 are pitch 66; F#5 is not, and the chord is hidden only when all its notes
     // match.
-    ExpectFrom(result.out,
-               {"cells of document 1 \"pitches\": all staves, all measures", "  staff 1, measure 1, layer 1: 4 entries",
-                "    entry 1 at 0, 1024 EDU, hidden, beam start: F#4", "    entry 2 at 1024, 1024 EDU, beam start: F#5",
-                "    entry 3 at 2048, 1024 EDU, hidden, beam start: Gb4",
-                "    entry 4 at 3072, 1024 EDU, beam start: C4 F#4"});
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "SpecialModificationsHidesFSharp4ByItsPitchRow"));
 }
 
 TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason) {
@@ -50,17 +50,12 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
         "\nselect 1-4 1-2\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\nhold shift\nmenu "
         "\"Orvex/Music/Respell Notes\"\nrelease shift\n";
     const auto result = Run("new " + hymn + fit);
-    ExpectFrom(result.out, {"host: redraw the document",
-                            "[form] \"Fit Measures 1.88d\" TDActOpt stays open after Go (\"Close\" after Go is off)",
-                            "host: nothing changed",
-                            "host: service 9 found no staff system: the document has no staff systems (\"layout\" in a "
-                            "score text lays its music out in systems and pages)",
-                            "host: nothing changed", "> hold shift"});
+    ExpectFrom(result.out,
+               testsupport::DataListing(kCases, "ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason"));
     // Respell Notes asks for the systems too, then goes on to the music: that is not why it
     // changes nothing.
     ExpectFrom(result.out,
-               {"> menu \"Orvex/Music/Respell Notes\"", "host: progress begins over staves 1-4, measures 1-2: 32 steps",
-                "host: progress ends after 32 of 32 steps", "host: nothing changed", "> release shift"});
+               testsupport::DataListing(kCases, "ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason2"));
 
     // Laid out, the same document is fitted.
     std::ofstream(hymn, std::ios::app) << "layout\n";
@@ -88,16 +83,7 @@ TEST_F(HostServicesHostsimTest, FitMeasuresSaysDoneOnlyAfterARunThatIsDone) {
         "new " + hymn +
         "\nselect 1-2 1-3\nform TDActOpt set Row3 2\nform TDActOpt click Go\n"
         "form TDActOpt set Row3 4\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\ndump records SOSS\n");
-    ExpectFrom(
-        result.out,
-        {"  user: click Go", "host: progress begins over staves 1-2, measures 1-3: 3 steps",
-         "host: progress ends after 3 of 3 steps", "host: progress begins over staves 1-2, measures 1-2: 1 step",
-         "host: progress ends after 1 of 1 step", "host: progress begins over staves 1-2, measures 1-2: 1000 steps",
-         "host: progress ends after 20 of 1000 steps", "host: redraw the document",
-         "[form] \"Done.\" TDActOpt stays open after Go (\"Close\" after Go is off)", "  user: set Row3 \"4\"",
-         "  user: click Go", "host: progress begins over staves 1-2, measures 1-3: 3 steps",
-         "host: progress ends after 3 of 3 steps", "host: redraw the document",
-         "[form] \"Fit Measures 1.88d\" TDActOpt stays open after Go (\"Close\" after Go is off)"});
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "FitMeasuresSaysDoneOnlyAfterARunThatIsDone"));
     ExpectFrom(result.out, {"records of document 1 \"hymn\": 2 'SOSS' of 42",
                             "  'SOSS' other (1, 0), 20 bytes: measures 1 to before 3, flags 0x0000, top staff 0, "
                             "margins 0 0, space -96, scale 100",
@@ -136,14 +122,8 @@ TEST_F(HostServicesHostsimTest, NewSpacingAroundTheHostsNoteSpacing) {
         const std::vector<std::string> after(saved ? spaced + 2 : spaced + 1, result.out.end());
         EXPECT_EQ(after.front(),
                   saved ? "host: saved document 1 \"renamed\" as renamed.MUS, 44 records" : after.front());
-        ExpectFrom(
-            {after.begin() + (saved ? 1 : 0), after.end()},
-            {"host: progress begins over staves 1-3, measures 1-2: 2 steps", "host: progress ends after 2 of 2 steps",
-             "host: progress begins over staves 1-3, measures 1-2: 2 steps", "host: progress ends after 2 of 2 steps",
-             "[form] \"Vx New Spacing\" TMsgDlg, modal",
-             "  label Message \"The New Spacing process has successfully terminated. Note that if "
-             "you want to undo the operation, you may have to issue several undo commands, so it is "
-             "best to go into the Undo/Redo selection lists.\""});
+        ExpectFrom({after.begin() + (saved ? 1 : 0), after.end()},
+                   testsupport::DataListing(kCases, "NewSpacingAroundTheHostsNoteSpacing"));
         const std::vector<std::string> chart =
             testsupport::LinesStartingWith(result.out, "records of document 1 \"" + name + "\": 8 'otBC' of 42", "  ");
         ASSERT_EQ(chart.size(), 8u) << name;
@@ -165,13 +145,8 @@ TEST_F(HostServicesHostsimTest, UndoAfterRemoveRestoresTheCells) {
             "1\npress Ctrl+Y\ndump cells 1 1\nmenu \"Edit/Undo\"\n");
     // The host tells what the command changed; the Undo button's keys reach it after the call.
     ExpectFrom(result.out, {"host: Orvex188.fxt changed document 1 \"newspacing\": 1 cell (3 entries changed)"});
-    ExpectFrom(result.out, {"host: undo \"Remove...\": 1 cell, 0 records", "  staff 1, measure 1, layer 1",
-                            "> dump cells 1 1", "cells of document 1 \"newspacing\": staff 1, measure 1",
-                            "  staff 1, measure 1, layer 1: 3 entries", "    entry 1 at 0, 512 EDU, beam start: C5"});
-    ExpectFrom(result.out,
-               {"> press Ctrl+Y", "host: redo \"Remove...\": 1 cell, 0 records", "  staff 1, measure 1, layer 1",
-                "> dump cells 1 1", "cells of document 1 \"newspacing\": staff 1, measure 1",
-                "  staff 1, measure 1, layer 1: 3 entries", "    entry 1 at 0, 512 EDU, beam start: rest"});
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "UndoAfterRemoveRestoresTheCells"));
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "UndoAfterRemoveRestoresTheCells2"));
     ExpectFrom(result.out, {"> menu \"Edit/Undo\"", "host: undo \"Remove...\": 1 cell, 0 records"});
 }
 
@@ -186,11 +161,8 @@ TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTh
                             "\"Edit/Undo\"\ndump cells\ndump records\n");
     // Only the marked notes change: the note after the grace note and the turn and the note after
     // it keep their positions.
-    ExpectFrom(result.out, {"  staff 1, measure 1, layer 1:", "  -   entry 1 at 0, 1024 EDU, beam start: C5",
-                            "  +   entry 1 at 0, 1024 EDU, note details, beam start, note shapes: C5",
-                            "  -   entry 2 at 1024, 1024 EDU, beam start: D5",
-                            "  +   entry 2 at 1024, 1024 EDU, note details, beam start, note shapes: D5",
-                            "  staff 2, measure 1, layer 1:"});
+    ExpectFrom(result.out,
+               testsupport::DataListing(kCases, "AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTheScoreBack"));
     ExpectFrom(result.out, {"> menu \"Edit/Undo\"", "host: undo \"Analyze...\": 2 cells, 13 records"});
     const auto at = [&](const std::string& line, size_t from) {
         return static_cast<size_t>(
@@ -223,13 +195,7 @@ TEST_F(HostServicesHostsimTest, ResetMakesTheRegionsHairpinsHorizontal) {
     const auto result = Run("new " + Example("hairpins.score") +
                             "\nselect 1 1-2\nform TDActOpt set Row0 36\nform TDActOpt set Row1 1\n"
                             "form TDActOpt click Go\nmenu \"Orvex/Modify/Reset...\"\ndump records O\\x07Sx\n");
-    ExpectFrom(result.out, {"records of document 1 \"hairpins\": 3 'O\\x07Sx' of 20",
-                            "  'O\\x07Sx' other (1, 0), 84 bytes: kind 2 from staff 1 measure 1 at 0 to staff 1 "
-                            "measure 2 at 2048, offset 0, opening 36, horizontal over a system break",
-                            "  'O\\x07Sx' other (2, 0), 84 bytes: kind 3 from staff 1 measure 3 at 0 to staff 1 "
-                            "measure 4 at 0, offset 0, opening 0, angled over a system break",
-                            "  'O\\x07Sx' other (3, 0), 84 bytes: kind 3 from staff 2 measure 1 at 0 to staff 2 "
-                            "measure 1 at 3072, offset 0, opening 0, angled over a system break"});
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "ResetMakesTheRegionsHairpinsHorizontal"));
 }
 
 TEST_F(HostServicesHostsimTest, SlursMovesASlurClearOfAStaccato) {
