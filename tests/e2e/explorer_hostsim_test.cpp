@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -16,8 +17,7 @@ class ExplorerHostsimTest : public testsupport::DesktopTest, public ::testing::W
 
 TEST_P(ExplorerHostsimTest, OkAssignsTheMetatoolKey) {
     const auto score = TempFolder() / "marks.txt";
-    std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"dolce\" font 2 metatool "
-                            "49\nexpression 2 \"pizz.\" font 2\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/explorer_hostsim-OkAssignsTheMetatoolKey.score");
     const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
                                                     "\nform TTextExprInfo click Knew\nform TTextExprForm set Grid 1,2\n"
                                                     "form TTextExprForm click OkBtn\n" +

@@ -44,8 +44,8 @@ TEST_F(HostServicesHostsimTest, SpecialModificationsHidesFSharp4ByItsPitchRow) {
 TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason) {
     // A hymn of one's own: four parts, no "layout" statement, so no staff systems.
     const std::string hymn = (TempFolder() / "hymn.score").string();
-    std::ofstream(hymn) << "staff \"S\"\nstaff \"A\"\nstaff \"T\"\nstaff \"B\"\nmeasures 2 time 4/4\n"
-                           "notes 1 1 g4/2 a4/2\nnotes 2 1 d4/2 f#4/2\nnotes 3 1 b3/2 c4/2\nnotes 4 1 g2/2 d3/2\n";
+    std::ofstream(hymn) << testsupport::DataFile(
+        "e2e/host_services_hostsim-ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason.score");
     const std::string fit =
         "\nselect 1-4 1-2\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\nhold shift\nmenu "
         "\"Orvex/Music/Respell Notes\"\nrelease shift\n";
@@ -77,8 +77,8 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
 // fails before it splits anything, and the dialog is named after the command again, not "Done.".
 TEST_F(HostServicesHostsimTest, FitMeasuresSaysDoneOnlyAfterARunThatIsDone) {
     const std::string hymn = (TempFolder() / "hymn.score").string();
-    std::ofstream(hymn)
-        << "staff \"S\"\nstaff \"A\"\nmeasures 3 time 4/4\nnotes 1 1 g4/2 a4/2\nnotes 2 1 d4/2 f#4/2\nlayout\n";
+    std::ofstream(hymn) << testsupport::DataFile(
+        "e2e/host_services_hostsim-FitMeasuresSaysDoneOnlyAfterARunThatIsDone.score");
     const auto result = Run(
         "new " + hymn +
         "\nselect 1-2 1-3\nform TDActOpt set Row3 2\nform TDActOpt click Go\n"
@@ -152,9 +152,8 @@ TEST_F(HostServicesHostsimTest, UndoAfterRemoveRestoresTheCells) {
 
 TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTheScoreBack) {
     const fs::path score = TempFolder() / "graces.score";
-    std::ofstream(score)
-        << "staff \"A\"\nstaff \"B\"\nmeasures 1\nnotes 1 1 c5/4 d5/4 e5/8g d5/4 f5/8g e5/8g d5/8g c5/8g d5/4\n"
-           "notes 2 1 f4/4 g4/4 f4/4 g4/4\n";
+    std::ofstream(score) << testsupport::DataFile(
+        "e2e/host_services_hostsim-AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTheScoreBack.score");
     const auto result = Run("new " + score.string() +
                             "\ndump cells\ndump records\nselect 1-2 1\nhold shift\n"
                             "menu \"Orvex/Miscellaneous/Analyze...\"\nrelease shift\ndump changes\nmenu "

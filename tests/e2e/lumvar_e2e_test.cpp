@@ -46,16 +46,6 @@ std::string QuartetScore() {
     return (fs::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
 }
 
-const std::vector<std::string> kNotFoundBox = {
-    "[message box] \"Lumvar Load Error\" (error) buttons OK",
-    "  | The Lumvar Plug-in (Lumvar2000.fxt) could not be found.",
-    "  | ",
-    "  | If you don't have this file, you should be able to",
-    "  | download it from the same location as where you got",
-    "  | this plug-in.",
-    "  -> OK (default: no answer was queued)",
-};
-
 TEST_F(LumvarEndToEndTest, TheFirstCommandBindsLumvarAndShakesHands) {
     // A host newer than Lumvar2000 knows: the handshake says so, which shows that it ran.
     const auto result = testsupport::RunHostsim(
@@ -73,7 +63,8 @@ TEST_F(LumvarEndToEndTest, TheFirstCommandBindsLumvarAndShakesHands) {
     }
     EXPECT_EQ(notices, 2);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), "[form] \"About Orvex 1.88d\" TAboutBox, modal"), 3);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), kNotFoundBox[0]), 0);
+    EXPECT_EQ(
+        std::count(result.out.begin(), result.out.end(), "[message box] \"Lumvar Load Error\" (error) buttons OK"), 0);
 }
 
 TEST_F(LumvarEndToEndTest, WithoutLumvarNoCommandRuns) {
@@ -81,16 +72,7 @@ TEST_F(LumvarEndToEndTest, WithoutLumvarNoCommandRuns) {
     const auto result = Run("load plugins\ninvoke 71\ninvoke 71\n", plugins, TempFolder());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The command does not run (no about box); the next one tries again.
-    std::vector<std::string> expected = {"> invoke 71"};
-    expected.insert(expected.end(), kNotFoundBox.begin(), kNotFoundBox.end());
-    expected.push_back("host: nothing changed");
-    expected.push_back("host: Orvex188.fxt answered 0");
-    expected.push_back("> invoke 71");
-    expected.insert(expected.end(), kNotFoundBox.begin(), kNotFoundBox.end());
-    expected.push_back("host: nothing changed");
-    expected.push_back("host: Orvex188.fxt answered 0");
-    expected.push_back("host: unloaded Orvex188.fxt");
-    ExpectFrom(result.out, expected);
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "WithoutLumvarNoCommandRuns"));
 }
 
 TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {

@@ -46,24 +46,8 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
             "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    static const std::vector<std::string> kDialog = {
-        kFormLine,
-        "  button OKBtn \"&Go\"",
-        "  button CancelBtn \"&Cancel\"",
-        "  button DefaultBtn \"&Defaults\"",
-        "  button UndoBtn \"&Undo\"",
-        "  button RedoBtn \"&Redo\"",
-        "  label Label1 \"After Go:\"",
-        "  check box cbCollapse \"Collapse when inactive\": greyed",
-        "  check box cbAutoClose \"Close\": unchecked",
-        "  check box cbInactivate \"Inactivate\": greyed",
-        "  row 0 \"Maximum deviation per thousand:\": edit \"50\"",
-        "  row 1 \"Enforce beat chart refresh?\": check box checked",
-        "  user: set \"Maximum deviation per thousand:\" \"60\"",
-        "    (row 0)",
-        "  user: click Go",
-    };
-    testsupport::ExpectLines(kDialog, FormBlock(result.out, kMenuLine));
+    testsupport::ExpectLines(testsupport::DataListing(kCases, "ChosenToolShowsItsOptions"),
+                             FormBlock(result.out, kMenuLine));
     // Go ran the tool: the dispatcher opened the host's edit bracket over the selection.
     const auto go = std::find(result.out.begin(), result.out.end(), "  user: click Go");
     const auto ran = std::find(go, result.out.end(), "host: progress begins over staves 1-2, measures 1-2: 2 steps");
@@ -247,13 +231,11 @@ protected:
 TEST_P(KeyboardHostsimTest, FormsAreFilledAndConfirmedByKeysAlone) {
     const KeyboardLanguage& c = GetParam();
     const auto marks = TempFolder() / "marks.txt";
-    std::ofstream(marks) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"dolce\" font 2 metatool "
-                            "49\nexpression 2 \"pizz.\" font 2\n";
+    std::ofstream(marks) << testsupport::DataFile("e2e/options_dialog-marks.score");
     const std::string examples = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples").string();
     // A keyboard part with the left hand's C3 put into the right hand.
     const auto keyboard = TempFolder() / "keyboard.score";
-    std::ofstream(keyboard)
-        << "staff \"Right hand\"\nstaff \"Left hand\"\nmeasures 1\nnotes 1 1 c3+e5/2 d5/2\nnotes 2 1 c2/2 g2/2\n";
+    std::ofstream(keyboard) << testsupport::DataFile("e2e/options_dialog-keyboard.score");
     const std::string options = std::string("menu \"") + c.optionsMenu + "\"\n";
     const auto result = testsupport::RunHostsim(
         std::string("host language ") + c.language + "\nload plugins\nnew " + marks.string() + "\n" + options +

@@ -8,10 +8,14 @@
 #include <filesystem>
 
 #include "tests/e2e/hostsim_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
 namespace {
+
+/// The file of this test's expected listings.
+const char* const kCases = "e2e/playback_hostsim.cases";
 
 class PlaybackHostsimTest : public HostsimRunTest {};
 
@@ -60,19 +64,7 @@ TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
     const std::vector<std::string> created = Listing(out, 1);
     ASSERT_EQ(created.size(), 135u);
     EXPECT_EQ(created[0], "records of document 1 \"playback\": 134");
-    for (const char* line : {
-             "  'dtME' detail (1, 1, 0), 10 bytes: MIDI event at 0: controller 7 (volume) = 64",
-             "  'dtME' detail (1, 1, 45), 10 bytes: MIDI event at 3060: controller 7 (volume) = 127",
-             "  'dtME' detail (1, 2, 3), 10 bytes: MIDI event at 7: controller 6 (bender range, semitones) = 12",
-             "  'dtME' detail (1, 2, 4), 10 bytes: MIDI event at 460: pitch wheel 8341",
-             "  'dtME' detail (1, 2, 36), 10 bytes: MIDI event at 2048: pitch wheel 8192",
-             "  'edac' entry (1, 0), 10 bytes: note id 1: word 2 0, word 4 -7, pitch change -126, level change -127 "
-             "(silenced for playback notes)",
-             "  'edac' entry (7, 0), 10 bytes: note id 1: word 2 0, word 4 -7, pitch change -126, level change -127 "
-             "(silenced for playback notes)",
-             "  'edac' entry (8, 0), 10 bytes: note id 1: word 2 0, word 4 -7, pitch change -126, level change -127 "
-             "(silenced for playback notes)",
-         }) {
+    for (const std::string& line : testsupport::DataListing(kCases, "CreateRedrawAndRemoveOnThePassage")) {
         EXPECT_NE(std::find(created.begin(), created.end(), line), created.end()) << line;
     }
     EXPECT_EQ(std::find(created.begin(), created.end(),
@@ -80,10 +72,7 @@ TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
                         "change -127 (silenced for playback notes)"),
               created.end())
         << "a staccato plays as written";
-    for (const char* line : {"  staff 1, measure 1, layer 4: 13 entries",
-                             "    entry 24 at 0, 187 EDU, created, playback note: D5[playback]",
-                             "    entry 33 at 867, 85 EDU, created, playback note: C5[playback]",
-                             "    entry 36 at 1024, 3072 EDU, created, floating, hidden, playback note: rest"}) {
+    for (const std::string& line : testsupport::DataListing(kCases, "CreateRedrawAndRemoveOnThePassage2")) {
         EXPECT_TRUE(Has(out, line)) << line;
     }
     // Play: the host redraws the measures.

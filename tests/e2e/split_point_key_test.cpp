@@ -33,17 +33,9 @@ class SplitPointKeyTest : public HostsimRunTest {};
 // A selection of one staff is refused before any display opens.
 TEST_F(SplitPointKeyTest, F9RunsItOverTheSelectedPassage) {
     const auto score = TempFolder() / "keyboard.score";
-    std::ofstream(score)
-        << "staff \"Right hand\"\nstaff \"Left hand\"\nmeasures 7\nnotes 1 1 c3+e5/2 d5/2\nnotes 1 2 c6+e6/2 d6/2\n"
-           "notes 1 3 e5/8 c3/8 g5/4 r/2\nnotes 1 4 c5/8g e5/4 g5/4 c3/4 e5/4\n"
-           "notes 1 5 g4/2 g4/2\nnotes 1 6 d5/8g c5/4 e5/4 g5/2\nnotes 1 7 e5/4 c4+e6/8g g5/4 r/2\n"
-           "notes 2 1 c2/2 g2/2\nnotes 2 2 c3+g5/2 g2/2\n"
-           "notes 2 3 c2/8 r/8 r/4 r/2\nnotes 2 4 c2/4 r/4 r/2\n"
-           "notes 2 5 a3+e4/8 a3+e4/8 a3+e4/8 a3+e4/8 a3+e4/2\nnotes 2 6 c3+a4/4 e3/4 g3/2\n"
-           "notes 2 7 c2+a4/8g c3+c5/4 c3/4 r/2\n";
+    std::ofstream(score) << testsupport::DataFile("e2e/split_point_key-F9RunsItOverTheSelectedPassage.score");
     // The NumLock offer was made: start-up asks nothing.
-    std::ofstream(RegistryFile()) << "Windows Registry Editor Version 5.00\n\n"
-                                     "[HKEY_CURRENT_USER\\Software\\HALVORAN]\n\"asknl2k\"=\"1\"\n";
+    std::ofstream(RegistryFile()) << testsupport::DataFile("e2e/split_point_key-F9RunsItOverTheSelectedPassage.reg");
     const auto result =
         testsupport::RunHostsim("host version 0x05000005\nhost language en\nload plugins\nnew " + score.string() +
                                     "\nform TOptionsForm click AddBtn\nform TAddKeyAssForm set HotKey F9\n"

@@ -24,9 +24,7 @@ protected:
     std::filesystem::path TrioScore() {
         const auto score = TempFolder() / "trio.txt";
         // Measures as wide as a system keep the host's layout at one measure a system.
-        std::ofstream(score)
-            << "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\nmeasures 2 width 1200\nnotes 2 1 c5/1\n"
-               "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\ngroup 1 2 \"Winds\"\n";
+        std::ofstream(score) << testsupport::DataFile("e2e/stafflist_hostsim.score");
         return score;
     }
 };
