@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -110,13 +110,6 @@ TEST(DocsScripts, TheDemoPrintsItsTranscript) {
     EXPECT_EQ(number, result.out.size()) << "the demo prints more than examples/demo.transcript holds";
 }
 
-/// A call of one of the project's scripts that answers at once, before building anything.
-struct ScriptCall {
-    const char* command;  ///< relative to the project's folder
-    int status;
-    const char* first;  ///< the first line of standard output (status 0) or of standard error
-};
-
 /// Runs a shell command in a folder holding a copy of the project's scripts and nothing else to
 /// build, so that a script that does not answer at once fails at its first step instead of
 /// building: its exit status and its two outputs.
@@ -138,33 +131,22 @@ testsupport::HostsimResult Shell(const std::string& command, const std::filesyst
     return result;
 }
 
-class ProjectScriptTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<ScriptCall> {};
+/// A call of one of the project's scripts that answers at once, before building anything
+/// (docs_scripts.cases, group ScriptCalls).
+class ProjectScriptTest : public testsupport::DesktopTest,
+                          public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(ProjectScriptTest, AnswersAtOnce) {
-    const auto result = Shell(GetParam().command, TempFolder());
-    EXPECT_EQ(result.exitCode, GetParam().status) << result.err;
-    const std::string first = GetParam().status == 0 ? (result.out.empty() ? "" : result.out.front())
-                                                     : result.err.substr(0, result.err.find('\n'));
-    EXPECT_EQ(first, GetParam().first);
+    const auto result = Shell(GetParam()["command"], TempFolder());
+    EXPECT_EQ(result.exitCode, GetParam().Number<int>("status")) << result.err;
+    const std::string first = GetParam().Number<int>("status") == 0 ? (result.out.empty() ? "" : result.out.front())
+                                                                    : result.err.substr(0, result.err.find('\n'));
+    EXPECT_EQ(first, GetParam()["first"]);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Calls, ProjectScriptTest, ::testing::Values(
-    ScriptCall{"scripts/run-demo --help", 0, "usage: scripts/run-demo"},
-    ScriptCall{"scripts/run-tests -h", 0, "usage: scripts/run-tests"},
-    ScriptCall{"scripts/run-sweep --help", 0, "usage: scripts/run-sweep [OPTION]..."},
-    ScriptCall{"scripts/run-bench --help", 0, "usage: scripts/run-bench [OPTION]..."},
-    ScriptCall{"scripts/run-fuzz --help", 0, "usage: scripts/run-fuzz [SECONDS] [TARGET]..."},
-    ScriptCall{"scripts/run-fuzz 10 nope", 2, "scripts/run-fuzz: not a number of seconds nor a fuzz target: nope"},
-    ScriptCall{"scripts/run-fuzz 0", 2, "scripts/run-fuzz: SECONDS is a whole number from 1, not 0"},
-    ScriptCall{"scripts/run-sweep --sample x", 2, "scripts/run-sweep: --sample takes a whole number, not \"x\""},
-    ScriptCall{"scripts/run-bench --sizes 40", 2, "scripts/run-bench: --sizes takes sizes STAVESxMEASURES separated by "
-               "commas (40x50,40x100), not \"40\""},
-    ScriptCall{"scripts/run-tests now", 2, "scripts/run-tests: no arguments are taken: now"},
-    ScriptCall{"JOBS=many scripts/run-demo", 2, "scripts/run-demo: JOBS is the number of files compiled at once, not "
-               "\"many\""}),
-    [](const ::testing::TestParamInfo<ScriptCall>& testCase) { return testsupport::CaseName(testCase.param.command); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Calls, ProjectScriptTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/docs_scripts.cases", "ScriptCalls")),
+                         testsupport::DataCaseName);
 
 class RunTestsVerdictTest : public testsupport::DesktopTest {};
 

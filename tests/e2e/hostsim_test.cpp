@@ -96,18 +96,8 @@ TEST_F(HostsimTest, WithoutADocumentNoPluginCommandRuns) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The host greys its plug-in entries; a tool called by its index does nothing and says so.
-    const std::vector<std::string> expected = {
-        "host: no document is open: entry 56 of Orvex188.fxt is greyed and does nothing",
-        "> menu \"Plug-ins/Lumvar...\"",
-        "host: no document is open: entry 0 of Lumvar2000.fxt is greyed and does nothing",
-        "> invoke 56",
-        "host: nothing changed",
-        "host: Orvex188.fxt answered 0",
-        "> invoke 11",  // Trill Notes, the tool of the lowest command code, 100
-        "host: nothing changed",
-        "host: Orvex188.fxt answered 0",
-        "> release shift",
-    };
+    // (Entry 11 is Trill Notes, the tool of the lowest command code, 100.)
+    const std::vector<std::string> expected = testsupport::DataListing(kCases, "WithoutADocumentNoPluginCommandRuns");
     std::vector<std::string> lines =
         testsupport::LinesStartingWith(result.out, "> menu \"Orvex/Parts/Join rests of multiple layers\"", "");
     lines.resize(std::min(lines.size(), expected.size()));

@@ -212,21 +212,7 @@ TEST_F(WindowsHostsimTest, TheCueSheetIsChosenByBrowsing) {
     const auto& out = result.out;
     // Files and folders in the folder hostsim runs in are named from it.
     testsupport::ExpectLines(
-        {
-            "  user: double-click Row0",
-            "[form] \"Select Input File\" TOpenDialog, modal",
-            "  edit FileName: \"\"",
-            "  combo box FileType: \"Auricle Cue Text File (*.txt)\"",
-            "  label Folder: \".\"",
-            "  user: set Folder \"" + TempFolder().string() + "\"",
-            "  user: set FileName \"cues/reel2\"",
-            "  user: click Open",
-            "    not done: the file \"Cues/reel2.txt\" does not exist",
-            "  user: set FileName \"cues/reel1\"",
-            "  user: click Open",
-            "  -> Open \"Cues/Reel1.txt\"",
-            "  user: click Go",
-        },
+        testsupport::DataListing(kCases, "TheCueSheetIsChosenByBrowsing", {{"@folder@", TempFolder().string()}}),
         std::vector<std::string>(std::find(out.begin(), out.end(), "  user: double-click Row0"),
                                  std::find(out.begin(), out.end(), "  user: click Go") + 1));
     // The import read the file chosen: its title block, tempo marks, times and hit are placed.
