@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     ProcessParts, JoinRestsTest,
     testing::Values(
         JoinCase{"TwoEighthsInOneBeat", "4/4", "r/8 r/8 c5/2.", 0, 0, {1024, 3072}},
+        JoinCase{"TwoSixteenthsInOneBeat", "4/4", "r/16 r/16 c5/8 c5/2.", 0, 0, {512, 512, 3072}},
         JoinCase{"FiveQuarters", "5/4", "r/2 r/2.", 0, 0, {2048, 3072}},
         JoinCase{"ANoteStaysApart", "4/4", "r/4 c5/4 r/2", 0, 0, {1024, 1024, 2048}},
         JoinCase{"AcrossBeatsAWholeBeat", "4/4", "c5/8 r/8 r/8 c5/8 r/2", 1, 1, {512, 1024, 512, 2048}},
