@@ -67,10 +67,10 @@ TEST_F(BeamBreakerFormTest, TupletRowsGiveTheirPatterns) {
 
 TEST_F(BeamBreakerFormTest, EnablingAndTheBoxesThatStayChecked) {
     TSBBForm& form = Open();
-    form.break_4->SetChecked(false);
-    form.break_32->SetChecked(false);
-    EXPECT_TRUE(form.break_4->Checked());
-    EXPECT_TRUE(form.break_32->Checked());
+    for (vcl::TCheckBox* box : {form.break_4, form.break_32}) {
+        box->SetChecked(false);
+        EXPECT_TRUE(box->Checked());
+    }
     form.Secondary->SetChecked(false);
     EXPECT_FALSE(form.BreakGroups->Enabled());
     EXPECT_FALSE(form.TupletPanel->Enabled());
@@ -82,6 +82,8 @@ TEST_F(BeamBreakerFormTest, EnablingAndTheBoxesThatStayChecked) {
     EXPECT_FALSE(form.PrimaryIfWrongDirection->Enabled());
     form.ForBeamedRests->SetChecked(true);
     EXPECT_TRUE(form.PrimaryIfWrongDirection->Enabled());
+    delete BeamBreakerForm();  // as the module's reset does: the next command makes the form anew
+    EXPECT_EQ(BeamBreakerForm(), nullptr);
 }
 
 }  // namespace

@@ -71,17 +71,19 @@ TEST_P(FillRestsTest, FillsTheUnfilledEndWithRestsOfTheBeat) {
 }
 
 TEST_F(FillRestsTest, AFullMeasureTakesNoDraw) {
-    // With a deviation of 100 each cell filled draws whether it gets all that is missing or half of
-    // it; seeded with 1 the draws say all, all, half. The full measure 1 draws none: measures 2 and
-    // 3 are filled whole.
-    StartHost("staff \"Viola\"\nmeasures 3 time 4/4\nnotes 1 1 c4/1\n");
-    Select(1, 1, 1, 3);
+    // With a deviation of 99 each cell filled draws whether it gets the 50 % asked for and 99 % of
+    // the rest, or 99 % of the 50 %, in steps of 512 EDU; seeded with 1 the draws say the first, the
+    // first, the second. The full measure 1 draws none: measures 2 and 3 get 2048 + 2027, 3584 EDU,
+    // measure 4 gets 2027, 1536 EDU (the part of 512 first).
+    StartHost("staff \"Viola\"\nmeasures 4 time 4/4\nnotes 1 1 c4/1\n");
+    Select(1, 1, 1, 4);
     orvex::SeedRandom(1);
-    RunTool(kFillRests, {{"Row4", "50"}, {"Row5", "100"}});
-    const Rests whole{{0, 1024}, {1024, 1024}, {2048, 1024}, {3072, 1024}};
+    RunTool(kFillRests, {{"Row4", "50"}, {"Row5", "99"}});
+    const Rests most{{0, 512}, {512, 1024}, {1536, 1024}, {2560, 1024}};
     EXPECT_EQ(RestsOf(1, 1, 0x81000000), Rests{});
-    EXPECT_EQ(RestsOf(2, 1, 0x81000000), whole);
-    EXPECT_EQ(RestsOf(3, 1, 0x81000000), whole);
+    EXPECT_EQ(RestsOf(2, 1, 0x81000000), most);
+    EXPECT_EQ(RestsOf(3, 1, 0x81000000), most);
+    EXPECT_EQ(RestsOf(4, 1, 0x81000000), (Rests{{0, 512}, {512, 1024}}));
 }
 
 // clang-format off

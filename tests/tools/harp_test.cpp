@@ -121,12 +121,12 @@ TEST_F(HarpTest, WithRespellingAnESharpBecomesTheNaturalF) {
     EXPECT_TRUE(Changes(2).empty());
 }
 
-// "From measure" 2 over a selection of measures 1-3: the display counts the measures the walk
-// covers, not measure 4, where it looks on for the pedals the diagram still lacks.
+// "From measure" 00002 (five digits, as many as the row reads) over a selection of measures 1-3:
+// the display counts the measures the walk covers, not measure 4, where it looks on for pedals.
 TEST_F(HarpTest, TheProgressCountsTheMeasuresTheWalkCovers) {
     StartHost("font 0 \"Times\"\nstaff \"Harp\"\nmeasures 4\nnotes 1 2 c4/1\nnotes 1 3 d4/1\nnotes 1 4 e4/1\n");
     Select(1, 1, 1, 3);
-    RunTool(kHarp, {{"Row5", "2"}, {"Row6", "0"}});
+    RunTool(kHarp, {{"Row5", "00002"}, {"Row6", "0"}});
     EXPECT_TRUE(TranscriptHas("host: progress begins over staff 1, measures 2-3: 2 steps"));
     EXPECT_TRUE(TranscriptHas("host: progress ends after 2 of 2 steps"));
 }
