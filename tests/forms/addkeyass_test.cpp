@@ -171,6 +171,17 @@ TEST_F(AddKeyAssTest, MenuRecordFindsItsCommandInTheSubmenus) {
     EXPECT_EQ(KeyAssignment_ListText(TheModule.options.KeyAssignments[0]), "F9 -> Flip");
 }
 
+// A command on the fourth level is found; a fifth level is not looked into.
+TEST_F(AddKeyAssTest, MenuRecordFindsItsCommandOnTheFourthLevel) {
+    const win::Hmenu more = Popup(speedy, "&More");
+    win::AppendMenu(Popup(more, "&Deeper"), win::MF_STRING, 303, "&Hidden");
+    win::AppendMenu(more, win::MF_STRING, 302, "&Slash");
+    TheModule.options.KeyAssignments = {MakeKeyAssignment(120, 302, true, 0, true)};
+    EXPECT_EQ(Edit(0), vcl::mrCancel);
+    EXPECT_TRUE(Contains(Shown(), "  combo box Menu4: \"&Slash\""));
+    testsupport::ExpectLines({"&Deeper", "&Slash"}, lastItems[3]);
+}
+
 TEST_F(AddKeyAssTest, CommandChosenLevelByLevel) {
     TheModule.options.KeyAssignments = {NewKeyAssignment()};
     Queue({{Kind::Set, "HotKey", "F9"},

@@ -3,6 +3,7 @@
 // and MyDrawGrid's cell repaint.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "forms/dxfcheckbox.h"
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Units, GetMyTextTest, ::testing::Values(
     ConversionCase{orvex::kUnitInches, '.', "lots", "0"},
     ConversionCase{orvex::kUnitInches, '.', "", "0"},
     ConversionCase{orvex::kUnitInches, '.', "99999999999", "2147483647"},
+    ConversionCase{orvex::kUnitInches, '.', "100000000000000000000000000000", "2147483647"},  // 30 digits are read
     ConversionCase{orvex::kUnitInches, '.', "1000000000000000000000000000000", "0"},    // 31 digits: no length
     ConversionCase{orvex::kUnitInches, '.', "0.5000000000000000000000000000001", "144"},  // the 31st decimal is left
     ConversionCase{orvex::kUnitEvpu, '.', "12.5x", "12.5x"},        // EVPUs and plain text unchanged
@@ -250,10 +252,12 @@ TEST_F(CustomControlsTest, SharedImagesLiveWhileABoxUsesThem) {
     {
         orvex::TdxfCheckBox first(nullptr);
         orvex::TdxfCheckBox second(nullptr);
-        EXPECT_EQ(orvex::Dxfres::UseCount(), 2);
-        EXPECT_EQ(orvex::Dxfres::StyleCount(), 3);
         EXPECT_EQ(orvex::Dxfres::CheckBoxStrip().ResourceName(), "CHECKBOX");
-        EXPECT_EQ(orvex::Dxfres::FontImages().Count(), 2);
+        // Two users, three styles, and both font images of 16 x 12.
+        const vcl::TImageList& fonts = orvex::Dxfres::FontImages();
+        EXPECT_EQ((std::array{orvex::Dxfres::UseCount(), orvex::Dxfres::StyleCount(), fonts.Count(), fonts.Width(),
+                              fonts.Height()}),
+                  (std::array{2, 3, 2, 16, 12}));
     }
     EXPECT_EQ(orvex::Dxfres::UseCount(), 0);
 }

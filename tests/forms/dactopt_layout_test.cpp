@@ -4,6 +4,7 @@
 // "MS Sans Serif": "Maximum deviation per thousand:" is 168 pixels, a line 13).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -299,11 +300,17 @@ TEST_F(DialogLayoutTest, InlineTableHasOneColumnPerRow) {
     // The panel reaches the second line's top: 8 + (14 + 13) + 2 x 19.
     EXPECT_EQ(dialog.RowPanel->Height(), 73);
     // Defaults read the measures before the selection (1) of each staff: one progress step a staff.
+    // Neither staff plays there: both are destinations now, and no longer sources.
     Select(1, 2, 2, 3);
     dialog.DefaultBtnClick(&dialog);
     EXPECT_EQ(win::TranscriptLines(),
               (std::vector<std::string>{"host: progress begins over staves 1-2, measures 1-4: 2 steps",
                                         "host: progress ends after 2 of 2 steps"}));
+    for (const size_t source : {7u, 18u}) {
+        EXPECT_EQ((std::array{dynamic_cast<TdxfCheckBox*>(cells[source])->Checked(),
+                              dynamic_cast<TdxfCheckBox*>(cells[source + 1])->Checked()}),
+                  (std::array{false, true}));
+    }
 }
 
 // Item 67: the two extra buttons go 5 pixels below Redo: the first right-aligned with the

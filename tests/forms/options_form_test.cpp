@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "core/dispatch.h"
 #include "core/general_options.h"
@@ -18,6 +19,7 @@
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
 #include "platform/win/menus.h"
+#include "platform/win/transcript.h"
 #include "platform/win/win.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
@@ -410,6 +412,22 @@ TEST_F(OptionsFormTest, NothingEndsWhileTheEditorIsOpen) {
     form->CancelButton->Click();
     EXPECT_TRUE(form->ReleasePending());
     EXPECT_EQ(TheModule.options.OptionsFormOpen, 0);
+}
+
+// An editor that fails on showing leaves the form as it was: Cancel ends it again.
+TEST_F(OptionsFormTest, AFailingEditorLetsTheFormEnd) {
+    TOptionsForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    win::SetTranscriptListener([](const std::string& line) {
+        if (line.find("TAddKeyAssForm") != std::string::npos) {
+            throw std::runtime_error("the editor fails");
+        }
+    });
+    EXPECT_THROW(form->AddBtn->Click(), std::runtime_error);
+    win::SetTranscriptListener({});
+    EXPECT_TRUE(form->Visible());
+    form->CancelButton->Click();
+    EXPECT_TRUE(form->ReleasePending());
 }
 
 TEST_F(OptionsFormTest, AFormFreedLateLeavesTheNextOneOpen) {

@@ -288,6 +288,12 @@ TEST_F(PrintFormsTest, ThePrintFormsKeepTheirLeastSize) {
     m_copies->Show();
     EXPECT_EQ(m_copies->Width(), 9 * m_copies->btDelete->Width());
     EXPECT_EQ(m_copies->Height(), 12 * m_copies->btDelete->Height());
+    // The grids keep their widths, and their columns share the inner 432 pixels again: 130 and 40
+    // of 170, 100 and 40 of 140.
+    EXPECT_EQ((std::vector<int32_t>{m_copies->sgCopies->Width(), m_copies->sgCopies->ColWidths(0),
+                                    m_copies->sgCopies->ColWidths(1), m_copies->sgRules->Width(),
+                                    m_copies->sgRules->ColWidths(0), m_copies->sgRules->ColWidths(1)}),
+              (std::vector<int32_t>{436, 330, 101, 436, 308, 123}));
     print->Hide();
 }
 

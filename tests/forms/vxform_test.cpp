@@ -244,18 +244,6 @@ TEST_F(VxFormTest, PositionIsAppliedOnlyAboveZero) {
     EXPECT_EQ(form->BoundsRect(), vcl::Bounds(30, 40, 300, 200));
 }
 
-TEST_F(VxFormTest, ValueOfAnotherTypeInTheRegistryIsReadAsNothingAndDefaults) {
-    auto form = Make();
-    form->Change();
-    vcl::TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(orvex::kSettingsKey, true));
-    registry.WriteInteger("StateForm", 7);
-    registry.CloseKey();
-    orvex::VxForm_LoadState(*form, true, "");
-    EXPECT_EQ(form->Values(), kDefaults);
-    EXPECT_FALSE(orvex::TheModule.process.Registry->HasCurrentKey());
-}
-
 class TExtrasForm : public TStateForm {
 public:
     using TStateForm::TStateForm;
@@ -268,6 +256,22 @@ public:
     int32_t number = -3;
     std::array<std::string, 2> texts{"one", "two"};
 };
+
+// The defaults are the constructor's: the extras given since go back to them too.
+TEST_F(VxFormTest, ValueOfAnotherTypeInTheRegistryIsReadAsNothingAndDefaults) {
+    auto form = Make<TExtrasForm>();
+    form->Change();
+    form->number = 9;
+    form->texts = {"nine", "ten"};
+    vcl::TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(orvex::kSettingsKey, true));
+    registry.WriteInteger("ExtrasForm", 7);
+    registry.CloseKey();
+    orvex::VxForm_LoadState(*form, true, "");
+    EXPECT_EQ(form->Values() + " " + std::to_string(form->number) + " " + form->texts[0] + form->texts[1],
+              kDefaults + " -3 onetwo");
+    EXPECT_FALSE(orvex::TheModule.process.Registry->HasCurrentKey());
+}
 
 TEST_F(VxFormTest, ExtraTextsKeepTheirDotsAndOldStatesStillRead) {
     auto form = Make<TExtrasForm>();

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Durations, MakeTest,
                                            MakeCase{0, 9, 0, 0, 32, 0},     // the last level
                                            MakeCase{0, 10, 0, 0, 0, 20},    // no such level
                                            MakeCase{0, -1, 0, 0, 0, 20},
+                                           MakeCase{0, 34, 0, 0, 0, 20},     // far past the last: none either
                                            MakeCase{512, 0, 4, 8, 1000, 0},  // the split of 1000 again
                                            MakeCase{32, 9, 3, 0, 32 + 16 + 8 + 4, 0},
                                            // Dots past the base's halvings add nothing more.

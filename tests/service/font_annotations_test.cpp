@@ -324,6 +324,9 @@ TEST_F(FontAnnotationsTest, BothByteOrdersReadAlike) {
             {"Maestro in x.FAN: 33=1,2,3,4,5,6 34=-1,-2,-3,70000,0,9", "Opus in x.FAN: -3=100,-100,305419896,0,1,-1"},
             Table());
     }
+    // A file name longer than the table's 80 bytes keeps its first 79 characters.
+    lumvar::ReadFontAnnotationFile((Folder("swapped") / "x.FAN").string(), std::string(90, 'n'));
+    EXPECT_EQ(lumvar::AnnotatedFonts().back().fileName, std::string(79, 'n'));
 }
 
 TEST_F(FontAnnotationsTest, BrokenEntriesEndTheFontsEntries) {

@@ -180,6 +180,22 @@ INSTANTIATE_TEST_SUITE_P(Styles, MeasureRoundTripTest, ::testing::Values(
     [](const ::testing::TestParamInfo<RoundTripCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
+// Region 1 shows measure 5 as -4, which reads as no plain number: the text is measure 5 only
+// where a region reads it as a number that the region shows as measure 5; a reading that fails
+// is none, and so is one that the region does not show.
+TEST_F(TextServicesTest, ANegativeNumberIsFoundThroughAReadingTheRegionShows) {
+    Region(1, {.first = -10, .end = 21, .offset = -20});
+    const std::vector<std::pair<RegionFields, int16_t>> seconds = {
+        {{.first = 1, .end = 3, .offset = 2, .firstDigit = '-', .flags = 0x80}, -4},               // 7, shown 3..4
+        {{.first = 5, .end = 6, .offset = -1}, -4},                                                // fails; shows 0
+        {{.first = 1, .end = 11, .offset = -4, .firstDigit = '-', .base = 0, .flags = 0xA0}, 5}};  // "-" repeated: 1
+    for (const auto& [second, measure] : seconds) {
+        Region(2, second);
+        EXPECT_EQ(Shown(5), "-4");
+        EXPECT_EQ(lumvar::StringToMeasure("-4"), measure) << second.offset;
+    }
+}
+
 TEST_F(TextServicesTest, RegionAndNumberWithAColon) {
     Region(1, {.first = 1, .end = 11, .offset = 0, .flags = 0x80});
     Region(2, {.first = 11, .end = 21, .offset = 0, .flags = 0x80});

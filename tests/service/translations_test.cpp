@@ -361,6 +361,7 @@ TEST_F(TranslationsTest, TheWidestIsMeasuredInTheWindowWhenThereIsOne) {
     EXPECT_STREQ(lumvar::TranslateFromTable(rows, 2, nullptr, 20000, nullptr, win::kNoWindow), "iiiii");
     EXPECT_STREQ(lumvar::TranslateFromTable(rows, 2, nullptr, 20000, nullptr, window), "WWW");
     EXPECT_STREQ(lumvar::TranslateFromTable(rows, 2, "WWWWWW", 20000, nullptr, window), "WWWWWW");
+    EXPECT_STREQ(lumvar::TranslateFromTable(rows, 1, nullptr, 20000, nullptr, window), "iiiii");  // the first only
     EXPECT_EQ(lumvar::MeasureText("café", win::kNoWindow), 4);
 }
 
