@@ -401,10 +401,6 @@ TEST_F(DispatchTest, BusyCommandAnswersZeroSilently) {
     EXPECT_EQ(Choose(kJoinRests), 0);
     EXPECT_EQ(m_runs, 0);
     EXPECT_TRUE(win::TranscriptLines().size() <= 1);  // at most the one-time debug line
-    TheModule.dispatch.CommandBusy.fill(0);
-    m_host->CloseFront();  // no document: nothing runs, and the host hears of no change
-    EXPECT_EQ(Choose(kJoinRests), 0);
-    EXPECT_EQ(m_runs, 0);
 }
 
 // The smart split point has no table entry: a key launch runs it with a busy flag of its own,

@@ -147,7 +147,7 @@ TEST_F(SmartShapesTest, EntryAttachedShapesNeedMappedEntries) {
     EXPECT_EQ(shapes.CopyToStaff(1, 2, 1, 1, true, false, from, late), 0);
     EXPECT_EQ(shapes.CopyToStaff(1, 2, 1, 1, true, false, nullptr, nullptr), 0);
     for (EntryArray* array : {from, empty, late}) {
-        ReleaseEntryArray(array);
+        EXPECT_TRUE(ReleaseEntryArray(array));
     }
     EXPECT_EQ(Stored(Shape(5)), nullptr);
 }
