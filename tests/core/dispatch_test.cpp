@@ -316,6 +316,8 @@ TEST_F(DispatchTest, ALayoutChangeReportsAChangeOnlyWhenItMovesSomething) {
         CallChangeLayoutInfo(6, 12, 1, 1, 0);  // plus 12
         return true;
     });
+    // A second incidence of measure 1's record, after the one the width is in, hides nothing.
+    m_host->FrontDocument()->Records().Save(host::RecordKey::Other(hostapi::MakeTag("SOMS"), 1, 1), host::Bytes(8, 1));
     EXPECT_EQ(Choose(kJoinRests), 1);
 }
 
@@ -426,7 +428,12 @@ TEST_F(DispatchTest, AKeyLaunchedCommandHasABusyFlagOfItsOwn) {
     TheModule.dispatch.KeyCommandBusy[ItemSlot(ToolItem::SmartSplitPoint)] = 1;
     TheModule.dispatch.RerunCode = kSmartSplitPointCode;
     EXPECT_EQ(Choose(kJoinRests), 0);
-    EXPECT_EQ(m_runs, 1);
+    // Code 100 left out of the enumerated entries (entry 11 on) keeps item 0's guard too.
+    Handle(ToolItem::TrillNotes, [](TFMisc& context) { return context.Group == 1; });
+    TheModule.commands.CommandCount = 11;
+    TheModule.dispatch.RerunCode = ToolCode(ToolItem::TrillNotes);
+    EXPECT_EQ(Choose(kJoinRests), 1);
+    EXPECT_EQ(m_runs, 2);
 }
 
 TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {

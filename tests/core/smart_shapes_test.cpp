@@ -140,11 +140,15 @@ TEST_F(SmartShapesTest, EntryAttachedShapesNeedMappedEntries) {
     Open(kShapes);
     EntryArray* from = LoadEntryArray(0, 1, 1, 0, 1);
     EntryArray* empty = LoadEntryArray(0, 2, 3, 0, 1);
+    EntryArray* late = LoadEntryArray(0, 2, 1, 0, 1);
+    late->entry(0).setPosition(512);  // the slur's end (at 2048) maps, its start (at 0) does not
     TSmartShapes shapes;
     EXPECT_EQ(shapes.CopyToStaff(1, 2, 1, 1, true, false, from, empty), 0);
+    EXPECT_EQ(shapes.CopyToStaff(1, 2, 1, 1, true, false, from, late), 0);
     EXPECT_EQ(shapes.CopyToStaff(1, 2, 1, 1, true, false, nullptr, nullptr), 0);
-    ReleaseEntryArray(from);
-    ReleaseEntryArray(empty);
+    for (EntryArray* array : {from, empty, late}) {
+        EXPECT_TRUE(ReleaseEntryArray(array));
+    }
     EXPECT_EQ(Stored(Shape(5)), nullptr);
 }
 

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageOfSystemTest, ::testing::ValuesIn(kPageCases
                          testsupport::NameBy("system", &PageCase::system, "page", &PageCase::page));
 
 TEST_F(StaffSystemsTest, ClearSystemFitsUnlocksTheInnerMeasuresAndLocksTheFirst) {
-    Open("staff \"A\"\nmeasures 7\nsystem 1 1\nsystem 2 5\nsystem 6 7\nlock 3 3\nlock 4 4\nlock 6 7\n");
+    Open("staff \"A\"\nmeasures 7\nsystem 1 1\nsystem 2 5\nsystem 6 7\nlock 1 1\nlock 3 3\nlock 4 4\nlock 6 7\n");
     const TStaffSystems systems;
     EXPECT_TRUE(ClearSystemFits(systems, 2, false));
     const auto locked = [&](int16_t m) {
@@ -197,7 +197,7 @@ TEST_F(StaffSystemsTest, ClearSystemFitsUnlocksTheInnerMeasuresAndLocksTheFirst)
     EXPECT_FALSE(locked(3));
     EXPECT_FALSE(locked(4));
     EXPECT_FALSE(locked(2));
-    EXPECT_TRUE(locked(6)) << "another system's lock stays";
+    EXPECT_TRUE(locked(1) && locked(6)) << "the other systems' locks stay";
 
     ASSERT_TRUE(ClearSystemFits(systems, 2, true));
     const Bytes lock = *Stored(RecordKey::Other(hostapi::kTagLockedMeasures, 2, 0));

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Names, KeyNameTest,
                                            KeyNameCase{"BACKSP", 8}, KeyNameCase{"backsp", 8}, KeyNameCase{"(none)", 0},
                                            KeyNameCase{"(NONE)", 0}, KeyNameCase{"tab", 9}, KeyNameCase{"Gray +", 107},
                                            KeyNameCase{"num .", 110}, KeyNameCase{"F12", 123}, KeyNameCase{"a", 65},
-                                           KeyNameCase{"?", 63}, KeyNameCase{"xyz", 0}),
+                                           KeyNameCase{"z", 90}, KeyNameCase{"?", 63}, KeyNameCase{"xyz", 0}),
                          testsupport::NameBy(&KeyNameCase::name, &KeyNameCase::code));
 
 TEST_F(KeyAssignmentTest, ModifierTextJoinsShiftCtrlAlt) {
