@@ -334,6 +334,14 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     m_form->FontBox->SetText(fonts[0]);  // the first of the list: it is not listed again
     m_form->FontBox->PressKey(win::VK_RETURN);
     EXPECT_EQ(m_form->FontBox->Items().Items(), more);
+    // The size cell's editor closed unchanged leaves editing on, so F2 opens it on the font cell
+    // too: a name typed there did not come through the list and is not taken.
+    for (const uint16_t key : {win::VK_RIGHT, win::VK_F2, win::VK_RETURN, win::VK_LEFT, win::VK_F2}) {
+        m_form->Grid->PressKey(key);
+    }
+    ASSERT_TRUE(Editor().EditorMode());
+    Type("Times New Roman");
+    EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
 TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {

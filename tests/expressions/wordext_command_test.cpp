@@ -145,20 +145,31 @@ INSTANTIATE_TEST_SUITE_P(Syllables, WordExtSecondRunTest, testing::Values(Second
                          testsupport::NameBy("measure", &SecondRunCase::measure));
 
 // A verse of 10,200 bytes before "Glo ry" (3,400 syllables "la"): it is counted and added to
-// whole, as a short one is.
-TEST_F(WordExtCommandTest, ALongLyricTakesItsContinuationWhole) {
+// whole, as a short one is. With 10,900 (32,700 bytes) the continuation would begin past the
+// 32,767 bytes the host reads a syllable from: it is neither placed nor left in the text.
+struct LongLyricCase {
+    int16_t syllables;
+    Words continuation;
+};
+
+class WordExtLongLyricTest : public WordExtCommandTest, public testing::WithParamInterface<LongLyricCase> {};
+
+TEST_P(WordExtLongLyricTest, TakesItsContinuationWholeOrNotAtAll) {
+    const LongLyricCase& c = GetParam();
     std::string verse;
-    for (int i = 0; i < 3400; ++i) {
+    for (int i = 0; i < c.syllables; ++i) {
         verse += "la ";
     }
-    StartHost(AcrossSystems(verse + kGloryText, "syllable 1 1:1 verse 1 3401\n"));
+    StartHost(AcrossSystems(verse + kGloryText, "syllable 1 1:1 verse 1 " + std::to_string(c.syllables + 1) + "\n"));
     EXPECT_EQ(RunWithShift(kWordExtensions), 1);
-    EXPECT_EQ(Assignments(1, 0), (Words{{1, 3401, 0, 0, 388}}));
-    EXPECT_EQ(Assignments(3, 0), (Words{{1, 3403, -74, 0, 79}}));
-    const std::string text = VerseText(1);
-    EXPECT_TRUE(text.starts_with(verse + kGloryText)) << text.size() << " bytes";
-    EXPECT_EQ(text.substr(verse.size()), kContinuedText);
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, static_cast<int16_t>(c.syllables + 1), 0, 0, 388}}));
+    EXPECT_EQ(Assignments(3, 0), c.continuation);
+    EXPECT_TRUE(VerseText(1) == verse + (c.continuation.empty() ? kGloryText : kContinuedText)) << VerseText(1).size();
 }
+
+INSTANTIATE_TEST_SUITE_P(Verses, WordExtLongLyricTest,
+                         testing::Values(LongLyricCase{3400, Words{{1, 3403, -74, 0, 79}}}, LongLyricCase{10900, {}}),
+                         testsupport::NameBy("syllables", &LongLyricCase::syllables));
 
 TEST_F(WordExtCommandTest, AStrayContinuationLosesItsAssignment) {
     // As after a first run, with a stale length on the continuation and a stray continuation
