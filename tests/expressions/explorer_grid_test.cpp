@@ -28,11 +28,14 @@ protected:
         }
         return lines;
     }
+    static std::string Corners(const vcl::TRect& r) {
+        return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+               std::to_string(r.Bottom);
+    }
     static std::string TextRect(const vcl::TRect& r, int32_t x, int32_t y, const std::string& text,
                                 const std::string& font) {
-        return "TextRect " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
-               "," + std::to_string(r.Bottom) + " " + std::to_string(x) + "," + std::to_string(y) + " \"" + text +
-               "\" " + font + " clWindowText";
+        return "TextRect " + Corners(r) + " " + std::to_string(x) + "," + std::to_string(y) + " \"" + text + "\" " +
+               font + " clWindowText";
     }
     /// A score of `count` expressions "e1", "e2", ... in Arial.
     static std::string Expressions(int32_t count) {
@@ -143,6 +146,8 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
                 TextRect(cell, cell.Left + 5, cell.Top + (cell.Height() - 17) / 2, c.row1, "MS Sans Serif 10"));
         }
         EXPECT_EQ(TextsDrawn(col, 1), expected);
+        ASSERT_TRUE(form.DrawCell().Setup(col, 1, false, true));
+        EXPECT_EQ(form.DrawCell().CellText(), c.row1);  // what an editor opened on the cell starts with
     }
     form.Grid->SetLeftCol(1);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12
@@ -164,7 +169,10 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
 
 TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     // Six columns are 83 pixels wide; "molto espressivo" in Arial 8 needs 4 + 87.
-    Show("font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n", true);
+    Show(
+        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n"
+        "expression 2 \"sforzandissimo e\" font 2 size 8\n",
+        true);
     // "1 column" to "12 columns", "adjust width", all 13 lines shown when the list drops down.
     ASSERT_EQ(std::make_pair(m_form->xColCount->Items().Count(), m_form->xColCount->DropDownCount()),
               std::make_pair(13, 13));
@@ -173,6 +181,13 @@ TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     EXPECT_EQ(TextsDrawn(1, 1), (std::vector<std::string>{
                                     TextRect(cell, cell.Left + 2, cell.Top, "molto", "Arial 8"),
                                     TextRect(cell, cell.Left + 2, cell.Top + 13, "espressivo", "Arial 8"),
+                                }));
+    // "sforzandissimo e" is too wide as well: a break is looked for from the length - 2 down, so the
+    // last space, which would leave one letter, is passed by, and the second pass breaks there.
+    const vcl::TRect next = m_form->Grid->CellRect(1, 2);
+    EXPECT_EQ(TextsDrawn(1, 2), (std::vector<std::string>{
+                                    TextRect(next, next.Left + 2, next.Top, "sforzandissimo", "Arial 8"),
+                                    TextRect(next, next.Left + 2, next.Top + 13, " e", "Arial 8"),
                                 }));
 }
 
@@ -262,6 +277,9 @@ TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
         const std::string font = position == 0 ? "Wingdings 14 bold" : "Wingdings 14";
         EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
             << drawn;
+        // Every font cell of the range is painted as selected, not only the focused one.
+        const vcl::TRect cell = m_form->Grid->CellRect(ColumnOf(kKindFont), position + 1);
+        EXPECT_NE(drawn.find("FillRect " + Corners(cell) + " clHighlight"), std::string::npos);
     }
     // A new expression takes the text font and the size chosen last.
     m_form->NewBtnClick(m_form.get());
