@@ -89,6 +89,8 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     form.SelectItem(6);
     form.xTwoDim->SetChecked(false);
     EXPECT_EQ(form.Grid->Row(), 6);
+    form.xColCount->SetText("some");  // no number: the five columns the explorer starts with
+    EXPECT_EQ(form.State().ColumnsWanted, 5);
 }
 
 // The remembered scroll position lies past the rows of a document with fewer expressions: the
@@ -146,8 +148,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
                 TextRect(cell, cell.Left + 5, cell.Top + (cell.Height() - 17) / 2, c.row1, "MS Sans Serif 10"));
         }
         EXPECT_EQ(TextsDrawn(col, 1), expected);
-        ASSERT_TRUE(form.DrawCell().Setup(col, 1, false, true));
-        EXPECT_EQ(form.DrawCell().CellText(), c.row1);  // what an editor opened on the cell starts with
+        // The texts the cells give an editor opened on them.
+        EXPECT_TRUE(form.DrawCell().Setup(col, 0, false, true) && form.DrawCell().CellText() == c.header);
+        EXPECT_TRUE(form.DrawCell().Setup(col, 1, false, true) && form.DrawCell().CellText() == c.row1);
     }
     form.Grid->SetLeftCol(1);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12

@@ -39,6 +39,7 @@ expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
 pagetext 1000 "Copyright Halvoran"
+record O\x02pT other -1 0 hex 24 0400 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000
 pagegraphic 1 "logo.bmp"
 pagegraphic 1000 "late.bmp"
 measureexpression 2 1 at 1024 staff 1
