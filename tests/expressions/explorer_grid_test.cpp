@@ -221,6 +221,9 @@ TEST_F(ExplorerGridTest, TypedMetatoolKeyIsUpperCaseAndTakenFromItsHolder) {
     EXPECT_EQ(std::make_tuple(Record(1).MetatoolKey, Record(1).ExtraFlags, Record(2).MetatoolKey, Record(0).MetatoolKey,
                               Record(1).Modified, m_form->State().ChangedCount),
               std::make_tuple('B', 1, 0, 'A', 1, 1));
+    m_form->Grid->PressKey('Z');  // the last letter is a key too
+    Editor().Editor().PressKey(win::VK_RETURN);
+    EXPECT_EQ(Record(1).MetatoolKey, 'Z');
 }
 
 // Letters, digits (48-90) and the number pad (96-111) switch editing on over a cell that takes
@@ -318,6 +321,8 @@ TEST_F(ExplorerGridTest, EscapeInTheEditorRestoresTheText) {
     Show(kExplorerScore, false);
     Editor().ClickCell(1, 1);
     m_form->Grid->PressKey(win::VK_F2);
+    Editor().Editor().PressKey(win::VK_RETURN);  // closed unchanged: editing stays on
+    m_form->Grid->PressKey(win::VK_SPACE);       // a space typed opens the editor again
     Type("dolcissimo");
     EXPECT_EQ(Record(0).Text, "dolcissimo");
     Editor().Editor().PressKey(win::VK_ESCAPE);
