@@ -86,6 +86,10 @@ syllable 1 3:1 verse 1 4
 
 TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
     StartHost(kWithinSystems);
+    hostapi::SelectionRecord none = m_host->DocumentRegion();  // no first measure: nothing is walked
+    none.setFirstMeasure(0);
+    EXPECT_EQ(orvex::RunWordExtensions(&none, &none, *orvex::InitToolContext()), 0);
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 0}}));
     EXPECT_EQ(RunWithShift(kWordExtensions), 1);
     // "Ah,": (90 - 24) + 25 - (72 + 4).
     EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 15}}));
