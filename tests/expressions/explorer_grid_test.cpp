@@ -28,11 +28,14 @@ protected:
         }
         return lines;
     }
+    static std::string Corners(const vcl::TRect& r) {
+        return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+               std::to_string(r.Bottom);
+    }
     static std::string TextRect(const vcl::TRect& r, int32_t x, int32_t y, const std::string& text,
                                 const std::string& font) {
-        return "TextRect " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
-               "," + std::to_string(r.Bottom) + " " + std::to_string(x) + "," + std::to_string(y) + " \"" + text +
-               "\" " + font + " clWindowText";
+        return "TextRect " + Corners(r) + " " + std::to_string(x) + "," + std::to_string(y) + " \"" + text + "\" " +
+               font + " clWindowText";
     }
     /// A score of `count` expressions "e1", "e2", ... in Arial.
     static std::string Expressions(int32_t count) {
@@ -86,6 +89,8 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     form.SelectItem(6);
     form.xTwoDim->SetChecked(false);
     EXPECT_EQ(form.Grid->Row(), 6);
+    form.xColCount->SetText("some");  // no number: the five columns the explorer starts with
+    EXPECT_EQ(form.State().ColumnsWanted, 5);
 }
 
 // The remembered scroll position lies past the rows of a document with fewer expressions: the
@@ -143,6 +148,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
                 TextRect(cell, cell.Left + 5, cell.Top + (cell.Height() - 17) / 2, c.row1, "MS Sans Serif 10"));
         }
         EXPECT_EQ(TextsDrawn(col, 1), expected);
+        // The texts the cells give an editor opened on them.
+        EXPECT_TRUE(form.DrawCell().Setup(col, 0, false, true) && form.DrawCell().CellText() == c.header);
+        EXPECT_TRUE(form.DrawCell().Setup(col, 1, false, true) && form.DrawCell().CellText() == c.row1);
     }
     form.Grid->SetLeftCol(1);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12
@@ -164,7 +172,10 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
 
 TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     // Six columns are 83 pixels wide; "molto espressivo" in Arial 8 needs 4 + 87.
-    Show("font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n", true);
+    Show(
+        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n"
+        "expression 2 \"sforzandissimo e\" font 2 size 8\n",
+        true);
     // "1 column" to "12 columns", "adjust width", all 13 lines shown when the list drops down.
     ASSERT_EQ(std::make_pair(m_form->xColCount->Items().Count(), m_form->xColCount->DropDownCount()),
               std::make_pair(13, 13));
@@ -173,6 +184,13 @@ TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     EXPECT_EQ(TextsDrawn(1, 1), (std::vector<std::string>{
                                     TextRect(cell, cell.Left + 2, cell.Top, "molto", "Arial 8"),
                                     TextRect(cell, cell.Left + 2, cell.Top + 13, "espressivo", "Arial 8"),
+                                }));
+    // "sforzandissimo e" is too wide as well: a break is looked for from the length - 2 down, so the
+    // last space, which would leave one letter, is passed by, and the second pass breaks there.
+    const vcl::TRect next = m_form->Grid->CellRect(1, 2);
+    EXPECT_EQ(TextsDrawn(1, 2), (std::vector<std::string>{
+                                    TextRect(next, next.Left + 2, next.Top, "sforzandissimo", "Arial 8"),
+                                    TextRect(next, next.Left + 2, next.Top + 13, " e", "Arial 8"),
                                 }));
 }
 
@@ -203,6 +221,9 @@ TEST_F(ExplorerGridTest, TypedMetatoolKeyIsUpperCaseAndTakenFromItsHolder) {
     EXPECT_EQ(std::make_tuple(Record(1).MetatoolKey, Record(1).ExtraFlags, Record(2).MetatoolKey, Record(0).MetatoolKey,
                               Record(1).Modified, m_form->State().ChangedCount),
               std::make_tuple('B', 1, 0, 'A', 1, 1));
+    m_form->Grid->PressKey('Z');  // the last letter is a key too
+    Editor().Editor().PressKey(win::VK_RETURN);
+    EXPECT_EQ(Record(1).MetatoolKey, 'Z');
 }
 
 // Letters, digits (48-90) and the number pad (96-111) switch editing on over a cell that takes
@@ -262,6 +283,9 @@ TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
         const std::string font = position == 0 ? "Wingdings 14 bold" : "Wingdings 14";
         EXPECT_NE(drawn.find(TextRect(text, text.Left + 3, text.Top, Record(position).Text, font)), std::string::npos)
             << drawn;
+        // Every font cell of the range is painted as selected, not only the focused one.
+        const vcl::TRect cell = m_form->Grid->CellRect(ColumnOf(kKindFont), position + 1);
+        EXPECT_NE(drawn.find("FillRect " + Corners(cell) + " clHighlight"), std::string::npos);
     }
     // A new expression takes the text font and the size chosen last.
     m_form->NewBtnClick(m_form.get());
@@ -297,6 +321,8 @@ TEST_F(ExplorerGridTest, EscapeInTheEditorRestoresTheText) {
     Show(kExplorerScore, false);
     Editor().ClickCell(1, 1);
     m_form->Grid->PressKey(win::VK_F2);
+    Editor().Editor().PressKey(win::VK_RETURN);  // closed unchanged: editing stays on
+    m_form->Grid->PressKey(win::VK_SPACE);       // a space typed opens the editor again
     Type("dolcissimo");
     EXPECT_EQ(Record(0).Text, "dolcissimo");
     Editor().Editor().PressKey(win::VK_ESCAPE);
@@ -334,6 +360,14 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     m_form->FontBox->SetText(fonts[0]);  // the first of the list: it is not listed again
     m_form->FontBox->PressKey(win::VK_RETURN);
     EXPECT_EQ(m_form->FontBox->Items().Items(), more);
+    // The size cell's editor closed unchanged leaves editing on, so F2 opens it on the font cell
+    // too: a name typed there did not come through the list and is not taken.
+    for (const uint16_t key : {win::VK_RIGHT, win::VK_F2, win::VK_RETURN, win::VK_LEFT, win::VK_F2}) {
+        m_form->Grid->PressKey(key);
+    }
+    ASSERT_TRUE(Editor().EditorMode());
+    Type("Times New Roman");
+    EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
 TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {

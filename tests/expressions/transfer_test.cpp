@@ -39,6 +39,7 @@ expression 3 "" font 1 metatool 5
 pagetext 1 "Full score"
 pagetext 1 "Copyright Halvoran"
 pagetext 1000 "Copyright Halvoran"
+record O\x02pT other -1 0 hex 24 0400 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000
 pagegraphic 1 "logo.bmp"
 pagegraphic 1000 "late.bmp"
 measureexpression 2 1 at 1024 staff 1
@@ -83,9 +84,14 @@ protected:
         return orvex::DispatchTool(*m_context, kTransfer, 1, 0);
     }
     /// Switches to the target document and selects its measures 1 and 2.
-    void ToTarget() {
+    /// The target in front, m. 1-2 selected; with `write`, the next run writes instead of reading.
+    void ToTarget(bool write = false) {
         m_host->BringToFront(2);
         Select(1, 1, 1, 2);
+        if (write) {
+            m_context->Options[orvex::TRANSFER_READ].value = 0;
+            m_context->Options[orvex::TRANSFER_WRITE].value = 1;
+        }
     }
     const host::Bytes* Other(const char (&tag)[5], int16_t cmper, int16_t inci = 0) {
         return Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag(tag), cmper, inci));
@@ -169,11 +175,9 @@ TEST_F(TransferTest, LayoutGoesMeasureForMeasureWithAutomaticSwitching) {
 TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS});
     EXPECT_EQ(Run(), 1);
-    ToTarget();
+    ToTarget(true);
     // The last record of a longer chart the target's measure 1 had: it goes.
     Document().Records().Save(host::RecordKey::Other(hostapi::MakeTag("otBC"), 1, 3), host::Bytes(10, 0));
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     // A second write gives the same result: the store stays as the read left it.
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
@@ -193,9 +197,7 @@ TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
 TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_EXPRESSION_METATOOLS});
     EXPECT_EQ(Run(), 1);
-    ToTarget();
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
+    ToTarget(true);
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
     // "dolce" in a text font is number 1 of the target; "ff" and the empty text have no match there.
@@ -209,9 +211,7 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     m_context->Options[orvex::TRANSFER_PAGE_TEXT_WORDS].text = " xyz , copyright";
     EXPECT_EQ(Run(), 1);
-    ToTarget();
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
+    ToTarget(true);
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
@@ -222,9 +222,7 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURE_EXPRESSIONS});
     EXPECT_EQ(Run(), 1);
-    ToTarget();
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
+    ToTarget(true);
     m_context->Options[orvex::TRANSFER_CLEAR_DESTINATION].value = 1;
     EXPECT_EQ(Run(), 1);
     // "ff" at beat 2 of measure 2 lands in measure 1 as the target's new expression 4; the
@@ -243,12 +241,10 @@ TEST_F(TransferTest, AReadPastTheSourcesLastMeasureWritesOnlyTheMeasuresItRead) 
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS, orvex::TRANSFER_MEASURES});
     Select(1, 1, 2, 5);  // the source has 3 measures
     EXPECT_EQ(Run(), 1);
-    ToTarget();
+    ToTarget(true);
     Select(1, 1, 1, 4);
     const host::Bytes third = *Other("SOMS", 3);
     const host::Bytes fourth = *Other("SOMS", 4);
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Word(Other("SOMS", 1), 0), 300);
     EXPECT_EQ(Word(Other("SOMS", 2), 4), 4);  // the source's 4/4
@@ -294,10 +290,8 @@ TEST_F(TransferTest, AShorterNarrowerTargetGetsNothingPastItsMeasuresAndStaves) 
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURES, orvex::TRANSFER_LOCKED_GROUPS,
              orvex::TRANSFER_MEASURE_EXPRESSIONS});
     EXPECT_EQ(Run(), 1);
-    m_host->BringToFront(2);
+    ToTarget(true);
     Select(1, 1, 3, 4);
-    m_context->Options[orvex::TRANSFER_READ].value = 0;
-    m_context->Options[orvex::TRANSFER_WRITE].value = 1;
     EXPECT_EQ(Run(), 1);
     // Measure 1, staff 1 lands in measure 3; measure 2's staff 2 and measure 3 have no place:
     // two expressions and one measure record are skipped.

@@ -86,6 +86,10 @@ syllable 1 3:1 verse 1 4
 
 TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
     StartHost(kWithinSystems);
+    hostapi::SelectionRecord none = m_host->DocumentRegion();  // no first measure: nothing is walked
+    none.setFirstMeasure(0);
+    EXPECT_EQ(orvex::RunWordExtensions(&none, &none, *orvex::InitToolContext()), 0);
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 0}}));
     EXPECT_EQ(RunWithShift(kWordExtensions), 1);
     // "Ah,": (90 - 24) + 25 - (72 + 4).
     EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 15}}));
@@ -144,22 +148,6 @@ TEST_P(WordExtSecondRunTest, ReusesTheContinuation) {
 INSTANTIATE_TEST_SUITE_P(Syllables, WordExtSecondRunTest, testing::Values(SecondRunCase{1, 388}, SecondRunCase{2, 148}),
                          testsupport::NameBy("measure", &SecondRunCase::measure));
 
-// A verse of 10,200 bytes before "Glo ry" (3,400 syllables "la"): it is counted and added to
-// whole, as a short one is.
-TEST_F(WordExtCommandTest, ALongLyricTakesItsContinuationWhole) {
-    std::string verse;
-    for (int i = 0; i < 3400; ++i) {
-        verse += "la ";
-    }
-    StartHost(AcrossSystems(verse + kGloryText, "syllable 1 1:1 verse 1 3401\n"));
-    EXPECT_EQ(RunWithShift(kWordExtensions), 1);
-    EXPECT_EQ(Assignments(1, 0), (Words{{1, 3401, 0, 0, 388}}));
-    EXPECT_EQ(Assignments(3, 0), (Words{{1, 3403, -74, 0, 79}}));
-    const std::string text = VerseText(1);
-    EXPECT_TRUE(text.starts_with(verse + kGloryText)) << text.size() << " bytes";
-    EXPECT_EQ(text.substr(verse.size()), kContinuedText);
-}
-
 TEST_F(WordExtCommandTest, AStrayContinuationLosesItsAssignment) {
     // As after a first run, with a stale length on the continuation and a stray continuation
     // syllable on the last note of the first system.
@@ -198,12 +186,18 @@ struct OptionCase {
     std::array<int32_t, 4> rows;        ///< by WordExtensionsRow
     int16_t glory;                      ///< "Glo"'s length
     std::vector<int16_t> continuation;  ///< its assignment, none when no syllable is added
+    int16_t lead = 0;                   ///< syllables "la " before "Glo"
 };
 
 class WordExtOptionsTest : public WordExtCommandTest, public testing::WithParamInterface<OptionCase> {};
 
 TEST_P(WordExtOptionsTest, RowsGiveTheLengths) {
-    StartHost(AcrossSystems(kGloryText));
+    std::string verse;
+    for (int i = 0; i < GetParam().lead; ++i) {
+        verse += "la ";
+    }
+    StartHost(
+        AcrossSystems(verse + kGloryText, "syllable 1 1:1 verse 1 " + std::to_string(GetParam().lead + 1) + "\n"));
     std::shared_ptr<orvex::TFMisc> context = orvex::InitToolContext();
     for (const orvex::WordExtensionsRow row : {orvex::WORD_EXT_LEFT_ALIGNED, orvex::WORD_EXT_BEYOND_LAST_NOTE,
                                                orvex::WORD_EXT_CONTINUED_OFFSET, orvex::WORD_EXT_SYSTEM_END_OFFSET}) {
@@ -212,20 +206,25 @@ TEST_P(WordExtOptionsTest, RowsGiveTheLengths) {
     orvex::TheModule.dispatch.CurrentRegion = nullptr;
     orvex::TheModule.dispatch.SelectionRecords[1] = m_host->DocumentRegion();
     EXPECT_EQ(orvex::DispatchTool(*context, orvex::ItemNumber(orvex::ToolItem::WordExtensions), 1, 0), 1);
-    EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, GetParam().glory}}));
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, static_cast<int16_t>(GetParam().lead + 1), 0, 0, GetParam().glory}}));
     const bool added = !GetParam().continuation.empty();
     EXPECT_EQ(Assignments(3, 0), added ? Words{GetParam().continuation} : Words{});
-    EXPECT_EQ(VerseText(1), added ? kContinuedText : kGloryText);
+    EXPECT_EQ(VerseText(1), verse + (added ? kContinuedText : kGloryText));
 }
 
 // Left-aligned off: "Glo" counts half its width, the continuation is centred: offset ((-24 - 28) / 2) - 4
-// - 30. A continuation offset of 1000 leaves no length, and the syllable is not added.
+// - 30. A continuation offset of 1000 leaves no length, and the syllable is not added. A verse of
+// 10,200 bytes before "Glo ry" (3,400 syllables "la") is counted and added to whole, as a short
+// one is; after 32,700 bytes the continuation would begin past the 32,767 bytes the host reads a
+// syllable from, and it is neither placed nor left in the text.
 INSTANTIATE_TEST_SUITE_P(Rows, WordExtOptionsTest,
                          testing::Values(OptionCase{{0, 25, -30, -5}, 430, {1, 3, -60, 0, 79}},
                                          OptionCase{{1, 0, -30, -5}, 363, {1, 3, -74, 0, 54}},
                                          OptionCase{{1, 25, 1000, -5}, 388, {}},
-                                         OptionCase{{1, 25, -30, 100}, 493, {1, 3, -74, 0, 79}}),
-                         testsupport::NameBy("glory", &OptionCase::glory));
+                                         OptionCase{{1, 25, -30, 100}, 493, {1, 3, -74, 0, 79}},
+                                         OptionCase{{1, 25, -30, -5}, 388, {1, 3403, -74, 0, 79}, 3400},
+                                         OptionCase{{1, 25, -30, -5}, 388, {}, 10900}),
+                         testsupport::NameBy("glory", &OptionCase::glory, "lead", &OptionCase::lead));
 
 struct BarlineCase {
     uint8_t barline;  ///< kind of measure 1's barline
