@@ -54,6 +54,21 @@ protected:
         EXPECT_EQ(ApplySpacingCommand(context, handled, 0), handled);
         return handled;
     }
+    /// Proportionality's density list `list` (0: D, 2: P, per thousand EDU) of measure 1 of
+    /// `score`, elements 1 to `count`.
+    std::vector<int32_t> Densities(const char* score, size_t list, size_t count) {
+        Open(score);
+        std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
+        EXPECT_TRUE(LoadBeatChart(*context, 1));
+        RecomputeBeatPositions(*context);
+        EXPECT_TRUE(ComputeBeatDensities(*context));
+        const std::vector<int32_t>& values = BeatCharts(*context).lists[list];
+        if (values.size() <= count) {
+            ADD_FAILURE() << "list " << list << " holds " << values.size() << " elements";
+            return {};
+        }
+        return {values.begin() + 1, values.begin() + 1 + static_cast<std::ptrdiff_t>(count)};
+    }
     Chart StoredChart(int16_t measure) {
         Chart chart;
         for (int16_t i = 0;; ++i) {
@@ -353,16 +368,9 @@ TEST_F(LayoutBeatChartTest, ExpectedDensitiesLeaveOutTheWidthsAboveTheAverageTha
     // Three quarters 50, 60 and 70 wide (average 60). The widest one's expectation leaves out its
     // own 70, which occurs once above the average: (50 + 60) / 2 = 55 per 1024 EDU. The others
     // expect their own widths, none narrower occurring twice.
-    Open(
-        "staff \"A\"\nmeasures 1 time 3/4 width 224\n"
-        "beatchart 1 3072:200:0:0 0:20:70:0 1024:70:130:0 2048:130:200:0\n");
-    std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
-    ASSERT_TRUE(LoadBeatChart(*context, 1));
-    RecomputeBeatPositions(*context);
-    ASSERT_TRUE(ComputeBeatDensities(*context));
-    const std::vector<int32_t>& expected = BeatCharts(*context).lists[2];  // P, per thousand EDU
-    ASSERT_GE(expected.size(), 4U);
-    EXPECT_EQ(std::vector<int32_t>(expected.begin() + 1, expected.begin() + 4),
+    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 3/4 width 224\n"
+                        "beatchart 1 3072:200:0:0 0:20:70:0 1024:70:130:0 2048:130:200:0\n",
+                        2, 3),
               (std::vector<int32_t>{50 * 1000 / 1024, 60 * 1000 / 1024, 55 * 1000 / 1024}));
 }
 
@@ -370,16 +378,9 @@ TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLo
     // 2/4: a quarter 40 wide, a 32nd 12, two 64ths 10 each and a dotted eighth 120: 39, 93, 156, 156
     // and 156 per thousand EDU. The 64ths, no denser than the dotted eighth after them, take the
     // density of the element before them that is not shorter than a 32nd: the 32nd's.
-    Open(
-        "staff \"A\"\nmeasures 1 time 2/4 width 236\n"
-        "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n");
-    std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
-    ASSERT_TRUE(LoadBeatChart(*context, 1));
-    RecomputeBeatPositions(*context);
-    ASSERT_TRUE(ComputeBeatDensities(*context));
-    const std::vector<int32_t>& densities = BeatCharts(*context).lists[0];  // D, per thousand EDU
-    ASSERT_GE(densities.size(), 6U);
-    EXPECT_EQ(std::vector<int32_t>(densities.begin() + 1, densities.begin() + 6),
+    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 2/4 width 236\n"
+                        "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n",
+                        0, 5),
               (std::vector<int32_t>{39, 93, 93, 93, 156}));
 }
 
