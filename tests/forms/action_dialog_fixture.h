@@ -21,11 +21,11 @@
 #include "forms/dactopt.h"
 #include "platform/host/host.h"
 #include "platform/host/score_text.h"
-#include "platform/vcl/registry.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/win.h"
 #include "service/lumvar_exports.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/fixture.h"
 
 namespace testsupport {
@@ -84,18 +84,8 @@ measures 4 time 4/4
     }
 
     /// A registry value under "Software\HALVORAN"; "(none)" when missing.
-    static std::string Stored(const std::string& name) {
-        vcl::TRegistry registry;
-        if (!registry.OpenKey(orvex::kSettingsKey, false) || !registry.ValueExists(name)) {
-            return "(none)";
-        }
-        return registry.ReadString(name);
-    }
-    static void Store(const std::string& name, const std::string& text) {
-        vcl::TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(orvex::kSettingsKey, true));
-        registry.WriteString(name, text);
-    }
+    static std::string Stored(const std::string& name) { return formstest::Stored(name).value_or("(none)"); }
+    static void Store(const std::string& name, const std::string& text) { formstest::Store(name, text); }
 
     /// Replaces a tool's handler of the second-level dispatcher; it records the options it gets
     /// and, when it succeeds, changes the document (a record holding the number of runs).

@@ -18,12 +18,15 @@
 #include "platform/win/keys.h"
 #include "platform/win/menus.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 using namespace orvex;
+using namespace formstest;
 using Kind = win::FormAction::Kind;
 
 class AddKeyAssTest : public testsupport::DesktopTest {
@@ -84,16 +87,6 @@ protected:
         return result;
     }
 
-    std::vector<std::string> Shown() {
-        std::vector<std::string> lines = win::TranscriptLines();
-        win::ClearTranscript();
-        return lines;
-    }
-
-    static bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
     win::Hmenu bar{};
     win::Hmenu edit{};
     win::Hmenu speedy{};
@@ -119,31 +112,7 @@ TEST_F(AddKeyAssTest, KeyRecordShowsItsKeysAndFlags) {
     record.SetNewModifiers(false, true, true);
     TheModule.options.KeyAssignments = {record};
     EXPECT_EQ(Edit(0), vcl::mrCancel);
-    testsupport::ExpectLines({"[form] \"Key Assignment\" TAddKeyAssForm, modal",
-                              "  group box GroupBox1 \"Key to remap\"",
-                              "  label Label1 \"key:\"",
-                              "  combo box HotKey: \"F5\"",
-                              "  check box _Shift \"Shift\": checked",
-                              "  check box _Ctrl \"Ctrl\": unchecked",
-                              "  check box _Alt \"Alt\": unchecked",
-                              "  button Listen1 \"Listen\"",
-                              "  radio group Action \"replace with\"",
-                              "    (o) other/same key",
-                              "    ( ) menu command",
-                              "    ( ) plug-in command",
-                              "  group box NewKeyBox \"replaced by\"",
-                              "  label Label2 \"key:\"",
-                              "  combo box NewKey: \"DEL\"",
-                              "  check box nshift \"Shift\": unchecked",
-                              "  check box nctrl \"Ctrl\": checked",
-                              "  check box nalt \"Alt\": checked",
-                              "  button Listen2 \"Listen\"",
-                              "  check box xAsk \"Ask for confirmation\": checked",
-                              "  check box xSpeedyOnly \"Within Speedy only\": checked",
-                              "  button OkBtn \"Ok\"",
-                              "  button CancelBtn \"Cancel\"",
-                              "  user: Escape",
-                              "  -> Cancel (no action was queued: Escape)"},
+    testsupport::ExpectLines(testsupport::DataListing("forms/addkeyass.cases", "KeyRecordShowsItsKeysAndFlags"),
                              Shown());
     EXPECT_EQ(TheModule.options.KeyAssignments[0], record);
     EXPECT_EQ(TheModule.options.KeyAssignmentEditorOpen, 0);
@@ -443,29 +412,7 @@ TEST_F(AddKeyAssTest, GermanTexts) {
     TheAccessLayer.host.language = 1;
     TheModule.options.KeyAssignments = {MakeKeyAssignment(120, 300, true, 0, true)};
     EXPECT_EQ(Edit(0), vcl::mrCancel);
-    testsupport::ExpectLines({"[form] \"Tastaturumbelegung\" TAddKeyAssForm, modal",
-                              "  group box GroupBox1 \"umzubelegende Taste\"",
-                              "  label Label1 \"key:\"",
-                              "  combo box HotKey: \"F9\"",
-                              "  check box _Shift \"Shift\": unchecked",
-                              "  check box _Ctrl \"Strg\": unchecked",
-                              "  check box _Alt \"Alt\": unchecked",
-                              "  button Listen1 \"Hören\"",
-                              "  radio group Action \"ersetzen mit\"",
-                              "    ( ) anderer Taste",
-                              "    (o) Menübefehl",
-                              "    ( ) Plug-In-Befehl",
-                              "  label MenuLabel \"Menübefehl auswählen\"",
-                              "  combo box Menu1: \"&Edit\"",
-                              "  combo box Menu2: \"&Speedy\"",
-                              "  combo box Menu3: \"&Flip\tL\"",
-                              "  combo box Menu4: \"\" (disabled)",
-                              "  check box xAsk \"Sicherheitsabfrage\": unchecked",
-                              "  check box xSpeedyOnly \"nur Schnelle Eingabe\": unchecked",
-                              "  button OkBtn \"Ok\"",
-                              "  button CancelBtn \"Abbruch\"",
-                              "  user: Escape",
-                              "  -> Cancel (no action was queued: Escape)"},
+    testsupport::ExpectLines(testsupport::DataListing("forms/addkeyass.cases", "GermanTexts", {{"@tab@", "\t"}}),
                              Shown());
 }
 

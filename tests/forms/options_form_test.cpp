@@ -21,19 +21,16 @@
 #include "platform/win/menus.h"
 #include "platform/win/transcript.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 using namespace orvex;
+using namespace formstest;
 using Kind = win::FormAction::Kind;
-
-const char* const kDefaultsDigits =
-    "2E002E000000000100000000000000"
-    "080008000000000100000000000000"
-    "240024000000010100000000000000"
-    "230023000000010100000000000000";
 
 class OptionsFormTest : public testsupport::DesktopTest {
 protected:
@@ -64,26 +61,6 @@ protected:
         DesktopTest::TearDown();
     }
 
-    void Store(const char* name, const std::string& value) {
-        vcl::TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
-        registry.WriteString(name, value);
-    }
-
-    std::optional<std::string> Stored(const char* name) {
-        vcl::TRegistry registry;
-        if (!registry.OpenKey(kSettingsKey, false) || !registry.ValueExists(name)) {
-            return std::nullopt;
-        }
-        return registry.ReadString(name);
-    }
-
-    void Queue(const char* formClass, std::initializer_list<win::FormAction> actions) {
-        for (const win::FormAction& action : actions) {
-            win::QueueFormAction(formClass, action);
-        }
-    }
-
     /// Opens the options form as its command does; answers the form while it is open.
     TOptionsForm* Open() {
         ShowOptionsForm();
@@ -92,64 +69,14 @@ protected:
                          : dynamic_cast<TOptionsForm*>(TheModule.dispatch.ModelessFormList.back());
         return form != nullptr && !form->ReleasePending() ? form : nullptr;
     }
-
-    std::vector<std::string> Shown() {
-        std::vector<std::string> lines = win::TranscriptLines();
-        win::ClearTranscript();
-        return lines;
-    }
-
-    static bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-    std::vector<std::string> ListLines() {
-        std::vector<std::string> lines;
-        for (const KeyAssignment& record : TheModule.options.KeyAssignments) {
-            lines.push_back(std::string(record.Enabled() ? "[x] " : "[ ] ") + KeyAssignment_ListText(record));
-        }
-        return lines;
-    }
 };
 
 TEST_F(OptionsFormTest, OpensOnceWithTheStoreAndTheLayout) {
     TheModule.options.ExplorerHotkeyKey = 113;  // the store's F2 over the layout's TAB
     TOptionsForm* form = Open();
     ASSERT_NE(form, nullptr);
-    testsupport::ExpectLines(
-        {
-            "[form] \"Orvex Options 1.88d\" TOptionsForm",
-            "  label Label1 \"The new Explorer for Text Expressions is a replacement for Finale's own selection "
-            "list. Use the hotkey specified below for quicker access.\"",
-            "  group box GroupBox1 \"Hotkey for Explorer for Text Expressions\"",
-            "  label Label3 \"key:\"",
-            "  combo box HotKey: \"F2\"",
-            "  check box _shift \"Shift\": unchecked",
-            "  check box _Ctrl \"Ctrl\": unchecked",
-            "  check box _Alt \"Alt\": unchecked",
-            "  button Listen1 \"Listen\"",
-            "  label Label2 \"After selecting an expression from the Explorer, you can use it as often as you wish "
-            "using the metatool key assignment below. (press the key and then click a note or measure)\"",
-            "  group box GroupBox2 \"metatool key to be assigned by Explorer\"",
-            "  edit Metatool: \"1\"",
-            "  button OkButton \"OK\"",
-            "  button Defaults \"&Defaults\"",
-            "  button BitBtn1 \"Cancel\"",
-            "  group box GroupBox3 \"Miscellaneous\"",
-            "  button ShowAllMsgs \"Show all messages and questions\"",
-            "  button MoreBtn \"More program options...\"",
-            "  check box AssignButton \"enable keyboard remapper:\": checked",
-            "  check list box AssignBox: nothing selected",
-            "      [ ] DEL (ask)",
-            "      [ ] BACKSP (ask)",
-            "      [x] HOME (ask)",
-            "      [x] END (ask)",
-            "  button AddBtn \"&Add...\"",
-            "  button EditBtn \"&Edit...\"",
-            "  button RemoveBtn \"&Remove\"",
-            "  memo Memo1: 11 lines",
-        },
-        Shown());
+    testsupport::ExpectLines(testsupport::DataListing("forms/options_form.cases", "OpensOnceWithTheStoreAndTheLayout"),
+                             Shown());
     EXPECT_EQ(TheModule.options.OptionsFormOpen, 1);
     EXPECT_EQ(form->CollapseMode(), 0);
     EXPECT_EQ(form->OwnerWindow(), Host().window);
@@ -186,7 +113,8 @@ TEST_F(OptionsFormTest, OkWritesTheHotkeyTheMetatoolAndTheCheckMarks) {
     EXPECT_EQ(TheModule.options.ExplorerHotkeyKey, 9);
     EXPECT_EQ(TheModule.options.ExplorerHotkeyCtrl, 1);
     EXPECT_EQ(TheModule.options.ExplorerMetatoolKey, 'M');
-    testsupport::ExpectLines({"[x] DEL (ask)", "[ ] BACKSP (ask)", "[ ] HOME (ask)", "[x] END (ask)"}, ListLines());
+    testsupport::ExpectLines({"[x] DEL (ask)", "[ ] BACKSP (ask)", "[ ] HOME (ask)", "[x] END (ask)"},
+                             KeyAssignmentLines());
     EXPECT_EQ(TheModule.options.OptionsFormOpen, 0);
     // The form's state is remembered; the form frees itself.
     EXPECT_NE(Stored("OptionsForm"), std::nullopt);
@@ -219,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, OptionsHotkeyTest,
                          testsupport::NameBy(&HotkeyTextCase::text, &HotkeyTextCase::stored));
 
 TEST_F(OptionsFormTest, CancelAfterRemoveAndAddRestoresTheList) {
-    Store("Assignments2K", std::string("1") + kDefaultsDigits);
+    Store("Assignments2K", std::string("1") + kDefaultAssignmentDigits);
     LoadOptions();
     Queue("TOptionsForm", {{Kind::Set, "AssignBox", "0"},
                            {Kind::Click, "RemoveBtn", ""},
@@ -235,8 +163,9 @@ TEST_F(OptionsFormTest, CancelAfterRemoveAndAddRestoresTheList) {
                              testsupport::LinesStartingWith(std::vector<std::string>(again, shown.end()),
                                                             "  check list box AssignBox: nothing selected", "      "));
     // Cancel read the store back.
-    testsupport::ExpectLines({"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)"}, ListLines());
-    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultsDigits);
+    testsupport::ExpectLines({"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)"},
+                             KeyAssignmentLines());
+    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultAssignmentDigits);
     EXPECT_EQ(TheModule.options.OptionsFormOpen, 0);
 }
 
@@ -253,7 +182,7 @@ TEST_F(OptionsFormTest, AddedAssignmentIsStoredByOk) {
     EXPECT_TRUE(Contains(shown, "      [x] Ctrl-F5 -> HOME (ask)"));
     ASSERT_EQ(TheModule.options.KeyAssignments.size(), 5u);
     EXPECT_EQ(KeyAssignment_ListText(TheModule.options.KeyAssignments[4]), "Ctrl-F5 -> HOME (ask)");
-    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultsDigits + "740024000000010100000100000000");
+    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultAssignmentDigits + "740024000000010100000100000000");
     EXPECT_EQ(TheModule.options.KeyAssignmentEditorOpen, 0);
 }
 
@@ -344,40 +273,7 @@ TEST_F(OptionsFormTest, ListenedHotkeyIsRememberedOverTheStore) {
 TEST_F(OptionsFormTest, GermanTexts) {
     TheAccessLayer.host.language = 1;
     ASSERT_NE(Open(), nullptr);
-    testsupport::ExpectLines(
-        {
-            "[form] \"Orvex Einstellungen\" TOptionsForm",
-            "  label Label1 \"Der neuer Explorer für Vortragsbezeichnungen ersetzt Finales eigenes Auswahlfenster. "
-            "Benutzen Sie den unten angegebenen Hotkey, um ihn zu starten.\"",
-            "  group box GroupBox1 \"Hotkey für den Explorer\"",
-            "  label Label3 \"key:\"",
-            "  combo box HotKey: \"TAB\"",
-            "  check box _shift \"Shift\": unchecked",
-            "  check box _Ctrl \"Strg\": unchecked",
-            "  check box _Alt \"Alt\": unchecked",
-            "  button Listen1 \"Hören\"",
-            "  label Label2 \"Nach Auswahl einer Vortragsbezeichnung im Explorer können Sie sie beliebig oft "
-            "verwenden, indem Sie das unten angegebene Tastaturkürzel verwenden.\"",
-            "  group box GroupBox2 \"vom Explorer zugewiesenes Kürzel\"",
-            "  edit Metatool: \"1\"",
-            "  button OkButton \"OK\"",
-            "  button Defaults \"Standard\"",
-            "  button BitBtn1 \"Abbruch\"",
-            "  group box GroupBox3 \"Verschiedenes\"",
-            "  button ShowAllMsgs \"Alle Fragen und Mitteilungen anzeigen\"",
-            "  button MoreBtn \"Weitere Programmoptionen...\"",
-            "  check box AssignButton \"Tastaturumbelegung aktivieren:\": checked",
-            "  check list box AssignBox: nothing selected",
-            "      [ ] DEL (ask)",
-            "      [ ] BACKSP (ask)",
-            "      [x] HOME (ask)",
-            "      [x] END (ask)",
-            "  button AddBtn \"Neu...\"",
-            "  button EditBtn \"Ändern...\"",
-            "  button RemoveBtn \"Löschen\"",
-            "  memo Memo1: 13 lines",
-        },
-        Shown());
+    testsupport::ExpectLines(testsupport::DataListing("forms/options_form.cases", "GermanTexts"), Shown());
     const auto& memo = dynamic_cast<TOptionsForm*>(TheModule.dispatch.ModelessFormList.back())->RemapperHelp->Lines();
     EXPECT_EQ(memo[0],
               "Sie können jede Taste umbelegen, so daß sie entweder eine andere Taste oder einen Menübefehl "

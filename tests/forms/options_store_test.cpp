@@ -10,18 +10,15 @@
 #include "core/startup.h"
 #include "platform/vcl/registry.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 using namespace orvex;
+using namespace formstest;
 
-const char* const kDefaultsText =
-    "2E002E000000000100000000000000"
-    "080008000000000100000000000000"
-    "240024000000010100000000000000"
-    "230023000000010100000000000000";
 const char* const kNumLockText = "900008000000010200000000000000";
 
 class OptionsStoreTest : public testsupport::DesktopTest {
@@ -30,34 +27,6 @@ protected:
         DesktopTest::SetUp();
         ResetModule();
         TheAccessLayer.host.year = 2000;
-    }
-
-    void Store(const char* name, const std::string& value) {
-        vcl::TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
-        registry.WriteString(name, value);
-    }
-
-    std::optional<std::string> Stored(const char* name) {
-        vcl::TRegistry registry;
-        if (!registry.OpenKey(kSettingsKey, false) || !registry.ValueExists(name)) {
-            return std::nullopt;
-        }
-        return registry.ReadString(name);
-    }
-
-    std::vector<std::string> Lines() {
-        std::vector<std::string> lines;
-        for (const KeyAssignment& record : TheModule.options.KeyAssignments) {
-            lines.push_back(std::string(record.Enabled() ? "[x] " : "[ ] ") + KeyAssignment_ListText(record));
-        }
-        return lines;
-    }
-
-    std::vector<std::string> Shown() {
-        std::vector<std::string> lines = win::TranscriptLines();
-        win::ClearTranscript();
-        return lines;
     }
 };
 
@@ -73,7 +42,8 @@ const std::vector<std::string> kNumLockOfferShown = {
 TEST_F(OptionsStoreTest, NothingStoredGivesTheDefaultsAndTheOfferComesOnce) {
     win::QueueMessageBoxAnswer(win::IDNO);
     LoadOptions();
-    testsupport::ExpectLines({"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)"}, Lines());
+    testsupport::ExpectLines({"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)"},
+                             KeyAssignmentLines());
     EXPECT_EQ(TheModule.options.RemapperEnabled, 1);
     EXPECT_EQ(TheModule.options.ExplorerHotkeyKey, 9);
     EXPECT_EQ(TheModule.options.ExplorerMetatoolKey, '1');
@@ -89,14 +59,14 @@ TEST_F(OptionsStoreTest, NothingStoredGivesTheDefaultsAndTheOfferComesOnce) {
 }
 
 TEST_F(OptionsStoreTest, AcceptedOfferAddsTheNumLockRecordAndSavesIt) {
-    Store("Assignments2K", std::string("0") + kDefaultsText);
+    Store("Assignments2K", std::string("0") + kDefaultAssignmentDigits);
     win::QueueMessageBoxAnswer(win::IDYES);
     LoadOptions();
     testsupport::ExpectLines(
         {"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)", "[x] #144 -> BACKSP (speedy)"},
-        Lines());
+        KeyAssignmentLines());
     EXPECT_EQ(TheModule.options.RemapperEnabled, 1);
-    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultsText + kNumLockText);
+    EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kDefaultAssignmentDigits + kNumLockText);
     EXPECT_EQ(Stored("asknl2k"), "1");
     // A NumLock record of its own keeps the offer away, even without the offer value.
     TheModule.options = OptionsState{};
@@ -134,7 +104,7 @@ TEST_F(OptionsStoreTest, StoredOneWithoutRecordsTurnsTheRemapperOnWithAnEmptyLis
 TEST_F(OptionsStoreTest, OldValueIsReadOnANewHostAndTheNewOneWritten) {
     Store("Assignments", std::string("1") + kNumLockText);
     LoadOptions();
-    testsupport::ExpectLines({"[x] #144 -> BACKSP (speedy)"}, Lines());
+    testsupport::ExpectLines({"[x] #144 -> BACKSP (speedy)"}, KeyAssignmentLines());
     EXPECT_TRUE(Shown().empty());
     ASSERT_TRUE(TheModule.process.Registry->OpenKey(kSettingsKey, false));
     TheModule.options.RemapperEnabled = 0;
@@ -149,7 +119,7 @@ TEST_F(OptionsStoreTest, OldHostsUseTheOldNamesOnly) {
     EXPECT_STREQ(AssignmentsValueName(), "Assignments");
     EXPECT_STREQ(NumLockOfferValueName(), "asknl");
     Store("Assignments2K", std::string("1") + kNumLockText);
-    Store("Assignments", std::string("0") + kDefaultsText);
+    Store("Assignments", std::string("0") + kDefaultAssignmentDigits);
     win::QueueMessageBoxAnswer(win::IDNO);
     LoadOptions();
     EXPECT_EQ(TheModule.options.KeyAssignments.size(), 4u);
@@ -160,7 +130,7 @@ TEST_F(OptionsStoreTest, OldHostsUseTheOldNamesOnly) {
     TheModule.options.KeyAssignments.pop_back();
     EXPECT_TRUE(SaveKeyAssignments());
     TheModule.process.Registry->CloseKey();
-    EXPECT_EQ(Stored("Assignments"), std::string("0") + std::string(kDefaultsText).substr(0, 90));
+    EXPECT_EQ(Stored("Assignments"), std::string("0") + std::string(kDefaultAssignmentDigits).substr(0, 90));
     EXPECT_EQ(Stored("Assignments2K"), std::string("1") + kNumLockText);
 }
 
@@ -219,7 +189,7 @@ TEST_F(OptionsStoreTest, AValueOfAnotherTypeLeavesItsSettingAlone) {
     TheModule.options.KeyAssignments = {NumLockKeyAssignment()};
     TheModule.options.ExplorerHotkeyKey = 112;
     LoadOptions();
-    testsupport::ExpectLines({"[x] #144 -> BACKSP (speedy)"}, Lines());
+    testsupport::ExpectLines({"[x] #144 -> BACKSP (speedy)"}, KeyAssignmentLines());
     EXPECT_EQ(TheModule.options.ExplorerHotkeyKey, 112);
 }
 

@@ -44,21 +44,7 @@ protected:
     /// The host (in a language) with the user's own document "score" in front; the first tick
     /// has built the product menu.
     void StartIn(host::Language language, int32_t rawVersion) {
-        m_host.reset();
-        orvex::ResetModule();
-        lumvar::ResetModuleState();
-        {
-            vcl::TRegistry registry;
-            registry.OpenKey("Software\\HALVORAN", true);
-            registry.WriteString(rawVersion >= 0x5000000 ? "asknl2k" : "asknl", "1");
-        }
-        m_host = std::make_unique<host::Host>((TempFolder() / "Finale" / "FINALE.EXE").string());
-        m_host->SetRawVersion(rawVersion);
-        m_host->SetLanguage(language);
-        m_host->AddDocument(host::ParseScoreText(kScore, "score"));
-        ASSERT_TRUE(m_host->LoadInProcessPlugin("Lumvar2000.fxt", {lumvar::LumvarExport, {}}));
-        ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {orvex::OrvexExport, {}}));
-        m_orvex = m_host->Plugins().size() - 1;
+        StartHost(kScore, rawVersion, language);
         win::Idle(500);
         win::ClearTranscript();
     }

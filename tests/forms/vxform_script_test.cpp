@@ -14,6 +14,7 @@
 #include "platform/host/host.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/win.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -82,21 +83,8 @@ TEST_F(FormScriptTest, ScriptedActionsAnswerTheFormAndTheTranscriptShowsIt) {
         << errors;
     std::unique_ptr<TScriptForm> form(vcl::Create<TScriptForm>(nullptr));
     EXPECT_EQ(form->ShowModal(), vcl::mrOk);
-    static const std::vector<std::string> kExpected = {
-        "> form TScriptForm set Distance 2.5",
-        "> form TScriptForm click Lock",
-        "> form TScriptForm click GoBtn",
-        "[form] \"Spacing options 1.88d\" TScriptForm, modal",
-        "  edit Distance: \"2\"",
-        "  check box Lock \"Lock systems\": unchecked",
-        "  button GoBtn \"&Go\"",
-        "  button CancelBtn \"Cancel\"",
-        "  user: set Distance \"2.5\"",
-        "  user: click Lock",
-        "  user: click GoBtn",
-        "  -> OK",
-    };
-    testsupport::ExpectLines(kExpected, win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing("forms/vxform_script.cases", "ScriptedActions"),
+                             win::TranscriptLines());
     vcl::TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(orvex::kSettingsKey, false));
     EXPECT_EQ(registry.ReadString("ScriptForm"), "P0,0S320,240:0:60:1:1");
@@ -113,28 +101,10 @@ TEST_F(FormScriptTest, CloseActionAndTheNextShowingWithoutActions) {
 }
 
 TEST_F(FormScriptTest, WrongFormLinesStopTheScript) {
-    const std::pair<const char*, const char*> kCases[] = {
-        {"form TScriptForm\n",
-         "test.script:1:17: error: an argument is missing (usage: form CLASS set CONTROL VALUE | form CLASS click "
-         "CONTROL | form CLASS dblclick CONTROL | form CLASS resize WIDTH HEIGHT | form CLASS close | form CLASS press "
-         "KEY | form CLASS type TEXT | form CLASS print)"},
-        {"form TScriptForm set Distance\n",
-         "test.script:1:30: error: an argument is missing (usage: form CLASS set CONTROL VALUE)"},
-        {"form TScriptForm push GoBtn\n",
-         "test.script:1:18: error: unknown form action \"push\" (set, click, dblclick, resize, close, press, type or "
-         "print; usage: form CLASS set CONTROL VALUE | form CLASS click CONTROL | form CLASS dblclick CONTROL | "
-         "form CLASS resize WIDTH HEIGHT | form CLASS close | form CLASS press KEY | form CLASS type TEXT | form "
-         "CLASS print)"},
-        {"form TScriptForm press Shift+F13\n", "test.script:1:24: error: unknown key Shift+F13"},
-        {"form TScriptForm close now\n",
-         "test.script:1:24: error: \"now\" is one argument too many (usage: form CLASS close)"},
-        {"form TScriptForm print now\n",
-         "test.script:1:24: error: \"now\" is one argument too many (usage: form CLASS print)"},
-    };
-    for (const auto& [line, error] : kCases) {
+    for (const testsupport::DataCase& c : testsupport::DataCases("forms/vxform_script.cases", "WrongFormLines")) {
         std::string errors;
-        EXPECT_FALSE(RunScript(line, errors)) << line;
-        EXPECT_EQ(errors.substr(0, errors.find('\n')), error);
+        EXPECT_FALSE(RunScript(c["line"] + "\n", errors)) << c["line"];
+        EXPECT_EQ(errors.substr(0, errors.find('\n')), c["error"]);
     }
     EXPECT_EQ(win::PendingFormActions(), 0u);
 }
