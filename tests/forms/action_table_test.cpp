@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "forms/action_control_table.h"
 #include "forms/printfiles.h"
 #include "platform/win/system.h"
+#include "tests/support/data_cases.h"
 #include "tools/layout/analyze.h"
 #include "tools/layout/beat_spacing.h"
 #include "tools/layout/explosion/explosion.h"
@@ -382,106 +384,51 @@ TEST_F(ActionTableTest, GeneralOptionsItemIsTheGeneralOptionRows) {
 
 // ---- Rows as the description gives them ----
 
-struct ExpectedRow {
-    int32_t item;
-    int32_t row;
-    const char* english;
-    const char* german;  ///< null: not checked here
-    int32_t minimum;
-    int32_t maximum;
-    int32_t value;  ///< of both option sets
-    uint8_t hasText;
-    const char* text;
-    uint8_t checkBox;
-    uint8_t readOnly;
-    int32_t kind;
+/// A row as the description gives it (forms/action_rows.cases).
+class ActionRowTest : public ActionTableTest, public ::testing::WithParamInterface<testsupport::DataCase> {
+protected:
+    /// A number field of the case, 0 when it is left out; a minimum or kind may be named.
+    int32_t Number(std::string_view key) const {
+        // clang-format off
+        static const std::map<std::string, int32_t> kNamed = {
+            {"MIN_PITCH", MIN_PITCH}, {"MIN_STAFF_LIST", MIN_STAFF_LIST}, {"MIN_GROUP_LIST", MIN_GROUP_LIST},
+            {"MIN_FONT_LIST", MIN_FONT_LIST}, {"MIN_EXPRESSION_LIST", MIN_EXPRESSION_LIST},
+            {"MIN_MEASURE_LIST", MIN_MEASURE_LIST}, {"MIN_WIDE_TEXT", MIN_WIDE_TEXT}, {"MIN_FILE_LIST", MIN_FILE_LIST},
+            {"MIN_STAFF_COLUMN", MIN_STAFF_COLUMN}, {"MIN_UNMARKED", MIN_UNMARKED}, {"MIN_INLINE_RADIO", MIN_INLINE_RADIO},
+            {"MIN_COLUMN_RADIO", MIN_COLUMN_RADIO}, {"KIND_UNIT", KIND_UNIT},
+            {"KIND_NORMAL_WIDTH_TEXT", KIND_NORMAL_WIDTH_TEXT}, {"KIND_FILE_NAME", KIND_FILE_NAME}};
+        // clang-format on
+        if (!GetParam().Has(key)) {
+            return 0;
+        }
+        const std::string text = GetParam()[key];
+        const auto named = kNamed.find(text);
+        return named != kNamed.end() ? named->second : GetParam().Number<int32_t>(key);
+    }
+    std::string Text(std::string_view key) const { return GetParam().Has(key) ? GetParam()[key] : ""; }
 };
-
-void PrintTo(const ExpectedRow& expected, std::ostream* out) {
-    *out << Where(static_cast<size_t>(expected.item), static_cast<size_t>(expected.row));
-}
-
-class ActionRowTest : public ActionTableTest, public ::testing::WithParamInterface<ExpectedRow> {};
 
 TEST_P(ActionRowTest, RowHoldsTheDescribedFields) {
-    const ExpectedRow& expected = GetParam();
-    const ActionControlRow& row = LoadedRow(expected.item, expected.row);
+    const ActionControlRow& row = LoadedRow(Number("item"), Number("row"));
     ASSERT_NE(row.englishCaption, nullptr);
-    EXPECT_STREQ(row.englishCaption, expected.english);
-    if (expected.german != nullptr) {
-        EXPECT_STREQ(row.germanCaption, expected.german);
+    EXPECT_STREQ(row.englishCaption, Text("english").c_str());
+    if (GetParam().Has("german")) {
+        EXPECT_STREQ(row.germanCaption, Text("german").c_str());
     }
-    EXPECT_EQ(row.minimum, expected.minimum);
-    EXPECT_EQ(row.maximum, expected.maximum);
-    EXPECT_EQ(row.value1, expected.value);
-    EXPECT_EQ(row.value2, expected.value);
-    EXPECT_EQ(row.hasText, expected.hasText);
-    EXPECT_STREQ(row.text, expected.text);
-    EXPECT_EQ(row.checkBox, expected.checkBox);
-    EXPECT_EQ(row.readOnly, expected.readOnly);
-    EXPECT_EQ(row.kind, expected.kind);
+    EXPECT_EQ(row.minimum, Number("minimum"));
+    EXPECT_EQ(row.maximum, Number("maximum"));
+    EXPECT_EQ(row.value1, Number("value"));
+    EXPECT_EQ(row.value2, Number("value"));
+    EXPECT_EQ(row.hasText, Number("hasText"));
+    EXPECT_STREQ(row.text, Text("text").c_str());
+    EXPECT_EQ(row.checkBox, Number("checkBox"));
+    EXPECT_EQ(row.readOnly, Number("readOnly"));
+    EXPECT_EQ(row.kind, Number("kind"));
 }
 
-// clang-format off
-const ExpectedRow kExpectedRows[] = {
-    // Numbers, lengths in EVPU and check boxes.
-    {0, 0, "Duration of grace notes to be modified (4=quarter)", nullptr, 1, 128, 4, 0, "", 0, 0, 0},
-    {0, 1, "Horizontal note shift (positive=to the right)", "Horizontale Verschiebung der Note (positiv=nach rechts)", -1000, 1000, 85, 0, "", 0, 0, KIND_UNIT},
-    {1, 8, "... and unbeam so only noteheads are left?", nullptr, 0, 1, 1, 0, "", 0, 0, 0},
-    {8, 2, "EDUs per beat:", "EDUs pro Schlag:", 128, 8192, 1024, 0, "", 0, 0, 0},
-    {44, 0, "Hairpins are inserted between note- or measure attached expressions,\n(do not mix). If no left and/or right markings are specified,\nthey are inserted between all appropriate pairs of dynamic markings.\nCrescendos", "Die Gabeln werden zwischen noten- und taktbezogenen Vortragsbezeichnungen\neingefügt (nicht mischen). Falls keine linke und/oder rechte Dynamikangabe\nfestgelegt wird, werden die Gabeln zwischen alle Dynamikpaare eingefügt.\nCrescendos", 0, 1, 1, 0, "", 0, 0, 0},
-    {8, 7, "Break secondary beams?", "Zweitbalken unterbrechen?", 0, 1, 1, 0, "", 0, 0, -6},
-    {14, 3, "Desired position of bottom staff", nullptr, -99999, 99999, 4000, 0, "", 0, 0, KIND_UNIT},
-    {17, 4, "Maximum EDU length of notes to modify (8192=double whole)", nullptr, 1, 16384, 8192, 0, "", 0, 0, 0},
-    {33, 12, "plus, per beam", nullptr, -400, 400, -13, 0, "", 0, 0, KIND_UNIT},
-    {49, 4, "Fill up to how many percent (100=full)?", "Bis zu wieviel Prozent auffüllen (100=voll)?", 0, 100, 100, 0, "", 0, 0, 0},
-    {62, 2, "Offset for word extensions continued at the start of a new system", "Verschiebung für Textlängenstriche, die am Anfang eines Systems weitergehen", -1000, 1000, -30, 0, "", 0, 0, KIND_UNIT},
-    {75, 5, "Resolve collisions with articulations", nullptr, 0, 1, 0, 0, "", 0, 0, -11},
-    // Radio groups.
-    {4, 2, "Add after:[beginning,selection,end]", "Wo:[Anfang,Auswahl,Ende]", MIN_INLINE_RADIO, 5, 2, 0, "", 0, 0, 0},
-    {29, 5, "Align[to nearest element,to farthest element,to average distance,set to value on the right]", "Ausrichten:[am nahesten Element,am weitest entfernten El.,durchschnittlich,auf Wert setzen]", MIN_COLUMN_RADIO, 5, 2, 0, "", 0, 0, 0},
-    // Texts.
-    {10, 1, "Font for parentheses", "Schriftart für die Klammern", 0, 0, 0, 1, "Times New Roman", 0, 0, 0},
-    {10, 3, "Parentheses for notes with accidental", nullptr, 0, 0, 0, 1, "(   )", 0, 0, 0},
-    {12, 4, "Additional music fonts (separate with comma)", nullptr, 0, 0, 0, 1, " ", 0, 0, 0},
-    {15, 2, "(leave empty for no change) C =", "(leer lassen, um eine Tonhöhe nicht zu ändern) C=", 0, 0, 0, 1, "DO", 0, 0, KIND_NORMAL_WIDTH_TEXT},
-    {37, 0, "The exported table is stored as a comma separated text file\nwhich can be imported into spreadsheet applications.\nIf you specify a filename without a path, the file will\nbe stored in the same folder as the Orvex plug-in.\nFilename", "Die exportierte Tabelle wird als Textdatei mit Trennzeichen gespeichert,\ndie in Tabellenkalkulationen importiert werden kann.\nWenn Sie einen Dateinamen ohne Pfad angeben, wird die Datei\nim selben Ordner wie das Orvex-Plug-In gespeichert.\nDateiname", 0, 0, 0, 1, "export.txt", 0, 0, 0},
-    {64, 0, "This plug-in will detect and mark parallelisms.\nIt does not take accidentals into account.\nDetect which parallelisms:", "Dieser Plug-In entdeckt Parallelen. Vorzeichen\nwerden dabei ignoriert.\nWelche Parallelen finden:", 0, 0, 0, 1, "1,2,5,8", 0, 0, 0},
-    {76, 10, "Lowest note for top staff (C4=middle C):", nullptr, 0, 0, 0, 1, "G3", 0, 0, 0},
-    {69, 1, "into:", nullptr, MIN_PITCH, 0, 0, 1, "", 0, 0, 0},
-    // Lists.
-    {14, 0, "Staff selection (for 'align' only):", nullptr, MIN_STAFF_LIST, 0, 0, 0, "", 0, 0, 0},
-    {36, 0, "This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", "Dieser Plug-In kombiniert die Tonhöhen eines Systems mit den Rhythmen eines\nanderen. Wenn Sie hier kein System wählen, werden die zwei oberen Systeme\ndes Dokuments oder des  mit dem 'Bewegen'-Werkzeug ausgewählten Bereichs\nverarbeitet. Das Ergebnis erscheint immer im Quellsystem für den Rhythmus.\nBitte wählen Sie 0 oder 2 Systeme:", MIN_STAFF_LIST, 0, 0, 0, "", 0, 0, 0},
-    {43, 0, "If no groups are selected, all groups will be updated.\nSelect groups to update:", nullptr, MIN_GROUP_LIST, 0, 0, 0, "", 0, 0, 0},
-    {39, 0, "Here's a list of all fonts in the document.\nPlease note that they aren't necessarily all in use.\nThe list has also been copied to the clipboard.\nFonts listed in this document file:", nullptr, MIN_FONT_LIST, 0, 0, 0, "", 0, 0, 0},
-    {73, 0, "Please select expression(s):", nullptr, MIN_EXPRESSION_LIST, 0, 0, 0, "", 0, 0, 0},
-    {63, 0, "Compares entries, assigned articulations (by number),\nand text expressions (by text). After comparison, the\nmeasures containing differences will be listed here,\nand changes will optionally be marked in the score.\nDouble-click any listed measure in order to show it.\nChanges detected in:", nullptr, MIN_MEASURE_LIST, 0, 0, 0, "", 0, 0, 0},
-    // Printing many files.
-    {50, 0, "This plug-in prints the selected files to Finale's currently active printer.\nYou can cancel the operation by closing this dialog! If Finale \nissues an error message, you may have to move this window\nso that you get to see the message.\nCopies:", nullptr, 1, 100, 1, 0, "", 0, 0, KIND_NORMAL_WIDTH_TEXT},
-    {50, 1, "Pause after:", "Pause nach:", 0, 100, 0, 0, "", 0, 0, KIND_NORMAL_WIDTH_TEXT},
-    {50, 2, "Path:", "Ordner:", MIN_WIDE_TEXT, 0, 0, 1, "", 0, 0, 0},
-    {50, 3, "Please select the files for printing:", "Bitte wählen Sie die Dateien aus:", MIN_FILE_LIST, 1, 0, 0, "", 0, 0, 0},
-    {59, 0, "This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse your disks.\nFilename", nullptr, 0, 0, 0, 1, "", 0, 0, KIND_FILE_NAME},
-    // The inline table of the orchestration.
-    {40, 0, "Instrument", "Instrument", MIN_STAFF_COLUMN, 0, 0, 1, "", 0, 1, -1020},
-    {40, 1, "oct.", "Okt.", -5, 5, 0, 0, "", 0, 0, -1008},
-    {40, 3, "maximum range", "Maximalumfang", MIN_PITCH, 0, 0, 1, "C4", 0, 0, -1008},
-    {40, 4, "", "", MIN_PITCH, 0, 0, 1, "C6", 0, 0, -1008},
-    {40, 8, "dest", "Ziel", 0, 1, 1, 0, "", 1, 0, -1008},
-    {40, 9, "order", "Ordnung", 0, 127, 1, 0, "", 0, 0, -1008},
-    {40, 10, "rules", "Regeln", MIN_UNMARKED, 0, 0, 1, "", 0, 0, -1090},
-    // Rows whose description disagreed with the tool that reads them.
-    {55, 14, "... must contain one of these words:", "..., die eines dieser Wörter beinhalten:", 0, 0, 0, 1, "", 0, 0, 0},
-    {65, 0, "Please enter at least one criterion, plus at least\none action. Leave unneeded fields empty or 0.\nSearch criteria    -        Pitch (such as C4):", nullptr, MIN_PITCH, 0, 0, 1, "", 0, 0, 0},
-    {28, 0, "Please note:\n'Maintain voice order' only applies when the score employs Finale's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", nullptr, 0, 1, 0, 0, "", 0, 0, 0},
-};
-// clang-format on
-
-INSTANTIATE_TEST_SUITE_P(Rows, ActionRowTest, ::testing::ValuesIn(kExpectedRows),
-                         [](const ::testing::TestParamInfo<ExpectedRow>& testCase) {
-                             return "Item" + std::to_string(testCase.param.item) + "Row" +
-                                    std::to_string(testCase.param.row);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ActionRowTest,
+                         ::testing::ValuesIn(testsupport::DataCases("forms/action_rows.cases", "Rows")),
+                         testsupport::DataCaseName);
 
 TEST_F(ActionTableTest, CharacterSetsOfTheConversionAreTheDescribedBytes) {
     // Mac Roman characters as Windows-1252 bytes, and the Windows bytes that replace them.

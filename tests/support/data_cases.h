@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,12 @@ struct DataCase {
             ADD_FAILURE() << "case " << name << " has no field " << key;
         }
         return value;
+    }
+    /// Whether the case has the field `key`.
+    bool Has(std::string_view key) const {
+        return std::any_of(lines.begin(), lines.end(), [key](const std::string& line) {
+            return line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':';
+        });
     }
     /// The value of the field `key` as a number (decimal, 0x hexadecimal, or negative).
     template <class T = long long>
