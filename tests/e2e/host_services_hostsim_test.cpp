@@ -25,17 +25,16 @@ namespace fs = std::filesystem;
 
 class HostServicesHostsimTest : public HostsimRunTest {
 protected:
-    testsupport::HostsimResult Run(const std::string& script) {
-        auto result = testsupport::RunHostsim("load plugins\n" + script, RegistryFile());
+    /// Runs the script of the test's case (see RunCase); the run ends well.
+    testsupport::HostsimResult Run(testsupport::DataFill fill = {}) {
+        auto result = RunCase(kCases, std::move(fill));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return result;
     }
 };
 
 TEST_F(HostServicesHostsimTest, SpecialModificationsHidesFSharp4ByItsPitchRow) {
-    const auto result = Run("new " + Example("pitches.score") +
-                            "\nselect 1 1\nform TDActOpt set Row0 F#4\nform TDActOpt set Row6 1\n"
-                            "form TDActOpt click Go\nmenu \"Orvex/Modify/Special Modifications...\"\ndump cells\n");
+    const auto result = Run();
     // F#4 and G flat 4 are pitch 66; F#5 is not, and the chord is hidden only when all its notes
     // match.
     ExpectFrom(result.out, testsupport::DataListing(kCases, "SpecialModificationsHidesFSharp4ByItsPitchRow"));
@@ -46,10 +45,7 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
     const std::string hymn = (TempFolder() / "hymn.score").string();
     std::ofstream(hymn) << testsupport::DataFile(
         "e2e/host_services_hostsim-ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason.score");
-    const std::string fit =
-        "\nselect 1-4 1-2\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\nhold shift\nmenu "
-        "\"Orvex/Music/Respell Notes\"\nrelease shift\n";
-    const auto result = Run("new " + hymn + fit);
+    const auto result = Run({{"@hymn@", hymn}});
     ExpectFrom(result.out,
                testsupport::DataListing(kCases, "ACommandThatStopsWhereAServiceFoundNothingIsFollowedByTheReason"));
     // Respell Notes asks for the systems too, then goes on to the music: that is not why it
@@ -59,7 +55,7 @@ TEST_F(HostServicesHostsimTest, ACommandThatStopsWhereAServiceFoundNothingIsFoll
 
     // Laid out, the same document is fitted.
     std::ofstream(hymn, std::ios::app) << "layout\n";
-    const auto laidOut = Run("new " + hymn + fit);
+    const auto laidOut = Run({{"@hymn@", hymn}});
     EXPECT_EQ(std::count_if(laidOut.out.begin(), laidOut.out.end(),
                             [](const std::string& line) { return line.starts_with("host: service"); }),
               0);
@@ -79,22 +75,13 @@ TEST_F(HostServicesHostsimTest, FitMeasuresSaysDoneOnlyAfterARunThatIsDone) {
     const std::string hymn = (TempFolder() / "hymn.score").string();
     std::ofstream(hymn) << testsupport::DataFile(
         "e2e/host_services_hostsim-FitMeasuresSaysDoneOnlyAfterARunThatIsDone.score");
-    const auto result = Run(
-        "new " + hymn +
-        "\nselect 1-2 1-3\nform TDActOpt set Row3 2\nform TDActOpt click Go\n"
-        "form TDActOpt set Row3 4\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\ndump records SOSS\n");
+    const auto result = Run({{"@hymn@", hymn}});
     ExpectFrom(result.out, testsupport::DataListing(kCases, "FitMeasuresSaysDoneOnlyAfterARunThatIsDone"));
-    ExpectFrom(result.out, {"records of document 1 \"hymn\": 2 'SOSS' of 42",
-                            "  'SOSS' other (1, 0), 20 bytes: measures 1 to before 3, flags 0x0000, top staff 0, "
-                            "margins 0 0, space -96, scale 100",
-                            "  'SOSS' other (2, 0), 20 bytes: measures 3 to before 4, flags 0x0000, top staff 0, "
-                            "margins 0 0, space -96, scale 100"});
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "FitMeasuresSaysDoneOnlyAfterARunThatIsDoneRecords"));
 }
 
 TEST_F(HostServicesHostsimTest, ATextThatIsNoPitchRunsNothing) {
-    const auto result = Run("new " + Example("pitches.score") +
-                            "\nselect 1 1\nform TDActOpt set Row0 H4\nform TDActOpt set Row6 1\n"
-                            "form TDActOpt click Go\nmenu \"Orvex/Modify/Special Modifications...\"\ndump cells\n");
+    const auto result = Run();
     EXPECT_NE(std::find(result.out.begin(), result.out.end(),
                         "  label Message \"\\\"H4\\\" is not a pitch name. Please type a note letter A-G, optionally "
                         "followed by # or b, and an octave, such as C4, F#3 or Bb5.\""),
@@ -110,10 +97,7 @@ TEST_F(HostServicesHostsimTest, NewSpacingAroundTheHostsNoteSpacing) {
     for (const bool saved : {false, true}) {
         const std::string name = saved ? "renamed" : "newspacing";
         const auto result =
-            Run("new " + Example("newspacing.score") + "\nselect 1-2 1-2\nform TDActOpt set Row4 1\n" +
-                "form TDActOpt click Go\n" +
-                (saved ? "after step 0 save " + (TempFolder() / "renamed.MUS").string() + "\n" : std::string()) +
-                "menu \"Orvex/New Spacing\"\ndump records otBC\ndump cells 3 1-2\n");
+            Run({{"@save@", saved ? "after step 0 save " + (TempFolder() / "renamed.MUS").string() + "\n" : ""}});
         // The first pass, the host's note spacing by its keys, then the second pass and its message,
         // all in one turn of the user.
         const auto spaced =
@@ -138,11 +122,7 @@ TEST_F(HostServicesHostsimTest, NewSpacingAroundTheHostsNoteSpacing) {
 }
 
 TEST_F(HostServicesHostsimTest, UndoAfterRemoveRestoresTheCells) {
-    const auto result =
-        Run("new " + Example("newspacing.score") +
-            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\n"
-            "form TDActOpt click Go\nform TDActOpt click UndoBtn\nmenu \"Orvex/Modify/Remove...\"\ndump cells 1 "
-            "1\npress Ctrl+Y\ndump cells 1 1\nmenu \"Edit/Undo\"\n");
+    const auto result = Run();
     // The host tells what the command changed; the Undo button's keys reach it after the call.
     ExpectFrom(result.out, {"host: Orvex188.fxt changed document 1 \"newspacing\": 1 cell (3 entries changed)"});
     ExpectFrom(result.out, testsupport::DataListing(kCases, "UndoAfterRemoveRestoresTheCells"));
@@ -154,10 +134,7 @@ TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTh
     const fs::path score = TempFolder() / "graces.score";
     std::ofstream(score) << testsupport::DataFile(
         "e2e/host_services_hostsim-AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTheScoreBack.score");
-    const auto result = Run("new " + score.string() +
-                            "\ndump cells\ndump records\nselect 1-2 1\nhold shift\n"
-                            "menu \"Orvex/Miscellaneous/Analyze...\"\nrelease shift\ndump changes\nmenu "
-                            "\"Edit/Undo\"\ndump cells\ndump records\n");
+    const auto result = Run({{"@graces@", score.string()}});
     // Only the marked notes change: the note after the grace note and the turn and the note after
     // it keep their positions.
     ExpectFrom(result.out,
@@ -180,10 +157,7 @@ TEST_F(HostServicesHostsimTest, AnalyzeMarksAFifthBeforeGraceNotesAndUndoGivesTh
 }
 
 TEST_F(HostServicesHostsimTest, TheOptionsDialogsRedoButtonRedoes) {
-    const auto result = Run("new " + Example("newspacing.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" checked\nform TDActOpt click "
-                            "Go\nmenu \"Orvex/Modify/Remove...\"\nmenu \"Edit/Undo\"\nform TDActOpt click "
-                            "RedoBtn\nmenu \"Orvex/Modify/Remove...\"\n");
+    const auto result = Run();
     const auto click = std::find(result.out.begin(), result.out.end(), "  user: click RedoBtn");
     const auto redone = std::find(result.out.begin(), result.out.end(), "host: redo \"Remove...\": 1 cell, 0 records");
     EXPECT_LT(click, redone);
@@ -191,30 +165,19 @@ TEST_F(HostServicesHostsimTest, TheOptionsDialogsRedoButtonRedoes) {
 }
 
 TEST_F(HostServicesHostsimTest, ResetMakesTheRegionsHairpinsHorizontal) {
-    const auto result = Run("new " + Example("hairpins.score") +
-                            "\nselect 1 1-2\nform TDActOpt set Row0 36\nform TDActOpt set Row1 1\n"
-                            "form TDActOpt click Go\nmenu \"Orvex/Modify/Reset...\"\ndump records O\\x07Sx\n");
+    const auto result = Run();
     ExpectFrom(result.out, testsupport::DataListing(kCases, "ResetMakesTheRegionsHairpinsHorizontal"));
 }
 
 TEST_F(HostServicesHostsimTest, SlursMovesASlurClearOfAStaccato) {
-    const auto result = Run("open " + Example("slurs.MUS") +
-                            "\nselect 1 1\nform TDActOpt set Row5 checked\nform TDActOpt click Go\n"
-                            "menu \"Orvex/Modify/Slurs...\"\ndump records O\\x07Sx\n");
-    ExpectFrom(result.out, {"records of document 1 \"slurs\": 1 'O\\x07Sx' of 39",
-                            "  'O\\x07Sx' other (1, 0), 84 bytes: kind 1 from staff 1 measure 1 entry 1 to staff 1 "
-                            "measure 1 entry 3, offset 40, placement 0x4201 0x0000"});
+    const auto result = Run();
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "SlursMovesASlurClearOfAStaccato"));
 }
 
 TEST_F(HostServicesHostsimTest, AnEmptiedMeasureLosesItsStaffsExpressions) {
-    const auto result = Run("new " + Example("parts.score") +
-                            "\nselect 1 1-2\nform TDActOpt set Row0 0\nform TDActOpt click Go\n"
-                            "menu \"Orvex/Parts/Process extracted parts...\"\ndump records otDY\ndump cells 1\n");
-    ExpectFrom(result.out, {"records of document 1 \"parts\": 2 'otDY' of 41",
-                            "  'otDY' other (1, 0), 12 bytes: expression 1 at 2048, offset 0, staff 2",
-                            "  'otDY' other (2, 0), 12 bytes: expression 1 at 1024, offset 0, staff 1"});
-    ExpectFrom(result.out,
-               {"cells of document 1 \"parts\": staff 1, all measures", "  staff 1, measure 1: no entries"});
+    const auto result = Run();
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "AnEmptiedMeasureLosesItsStaffsExpressions"));
+    ExpectFrom(result.out, testsupport::DataListing(kCases, "AnEmptiedMeasureLosesItsStaffsExpressionsCells"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
 
@@ -25,6 +26,23 @@ protected:
         const auto path = TempFolder() / name;
         std::ofstream(path) << text;
         return path.string();
+    }
+    /// Runs the script of the case `name` (the test's name when empty) in the group "Scripts" of a data file of
+    /// tests/: the case's score text (its field "score") is written to its file ("file") first. In
+    /// the script "@score@" stands for that file, "@examples@" for the examples folder, "@folder@"
+    /// for the test's temporary folder, and the words of `fill` for their texts.
+    testsupport::HostsimResult RunCase(const std::string& file, testsupport::DataFill fill = {},
+                                       std::string name = "") {
+        if (name.empty()) {
+            name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        }
+        const testsupport::DataCase c = testsupport::FindDataCase(file, "Scripts", name);
+        if (c.Has("score")) {
+            fill.emplace_back("@score@", WriteScore(c["file"], c["score"] + "\n"));
+        }
+        fill.emplace_back("@examples@", (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples").string());
+        fill.emplace_back("@folder@", TempFolder().string());
+        return testsupport::RunHostsim(testsupport::Filled(c["script"], fill) + "\n", RegistryFile());
     }
     static bool Has(const std::vector<std::string>& out, const std::string& line) {
         return std::find(out.begin(), out.end(), line) != out.end();

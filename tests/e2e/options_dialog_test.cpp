@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
@@ -21,9 +22,8 @@ std::string QuartetScore() {
     return (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
 }
 
-class OptionsDialogHostsimTest : public testsupport::DesktopTest {
+class OptionsDialogHostsimTest : public HostsimRunTest {
 protected:
-    static std::string Score() { return QuartetScore(); }
     static constexpr const char* kMenuLine = "> menu \"Orvex/Spacing/Remove extraneous beat chart elements\"";
     static constexpr const char* kFormLine = "[form] \"Remove extraneous beat chart elements 1.88d\" TDActOpt";
 
@@ -40,11 +40,7 @@ protected:
 };
 
 TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() +
-            "\nselect 1-2 1-2\nform TDActOpt set \"Maximum deviation per thousand:\" 60\nform TDActOpt click Go\n"
-            "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(testsupport::DataListing(kCases, "ChosenToolShowsItsOptions"),
                              FormBlock(result.out, kMenuLine));
@@ -60,10 +56,7 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
         << registry;
 
     // The next session shows the remembered value.
-    const auto next = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() +
-            "\nform TDActOpt close\nmenu \"Orvex/Spacing/Remove extraneous beat chart elements\"\n",
-        RegistryFile());
+    const auto next = RunCase(kCases, {}, "ChosenToolShowsItsOptionsAndGoReachesTheToolNext");
     ASSERT_EQ(next.exitCode, 0) << next.err;
     const std::vector<std::string> block = FormBlock(next.out, kMenuLine);
     EXPECT_NE(std::find(block.begin(), block.end(), "  row 0 \"Maximum deviation per thousand:\": edit \"60\""),
@@ -74,11 +67,7 @@ TEST_F(OptionsDialogHostsimTest, ChosenToolShowsItsOptionsAndGoReachesTheTool) {
 // Each Go asks the host for one call that does nothing; two quick clicks are two such calls,
 // and neither opens the explorer for text expressions (the first menu entry) unasked.
 TEST_F(OptionsDialogHostsimTest, TwoQuickGoClicksOpenNothingElse) {
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + Score() +
-                                    "\nselect 1-2 1-2\nform TDActOpt click Go\nform TDActOpt click Go\n"
-                                    "menu \"Orvex/Spacing/Remove extraneous beat chart elements\"\nwait 2000\n",
-                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), "  user: click Go"), 2);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(),
@@ -142,10 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DocumentedCaptionTest,
                          });
 
 TEST_F(OptionsDialogHostsimTest, AMisspeltCaptionIsAnsweredWithTheNearestRows) {
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + Score() +
-                                                    "\nselect 1 1\nform TDActOpt set \"Check accidental\" on\nform "
-                                                    "TDActOpt click Go\nmenu \"Orvex/Music/Accidentals...\"\n",
-                                                RegistryFile());
+    const auto result = RunCase(kCases);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(
         std::find(
@@ -157,31 +143,19 @@ TEST_F(OptionsDialogHostsimTest, AMisspeltCaptionIsAnsweredWithTheNearestRows) {
 // The options form's list keeps the ticks the user changed across Add..., Edit... and Remove,
 // and its OK stores them.
 TEST_F(OptionsDialogHostsimTest, TheOptionsFormKeepsTheTicksOfItsListAcrossAddEditAndRemove) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() +
-            "\nform TOptionsForm set AssignBox +0\nform TOptionsForm set AssignBox -2\nform TOptionsForm click AddBtn\n"
-            "form TAddKeyAssForm set HotKey F9\nform TAddKeyAssForm set Action \"plug-in command\"\nform "
-            "TAddKeyAssForm set PluginCommand SplitPoint\nform TAddKeyAssForm click OkBtn\n"
-            "form TOptionsForm set AssignBox 1\nform TOptionsForm click EditBtn\nform TAddKeyAssForm click CancelBtn\n"
-            "form TOptionsForm set AssignBox 3\nform TOptionsForm click RemoveBtn\nform TOptionsForm click OkButton\n"
-            "menu \"Orvex/Options...\"\nmenu \"Orvex/Options...\"\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Each time the options form shows: at first, after Add..., after Edit..., and the next time.
-    std::vector<std::vector<std::string>> lists;
+    // (each list after a line "form:").
+    std::vector<std::string> lists;
     for (const std::string& line : result.out) {
         if (line.starts_with("[form] \"Orvex Options")) {
-            lists.emplace_back();
+            lists.emplace_back("form:");
         } else if (line.starts_with("      [") && !lists.empty()) {
-            lists.back().push_back(line.substr(6));
+            lists.push_back(line.substr(6));
         }
     }
-    EXPECT_EQ(lists,
-              (std::vector<std::vector<std::string>>{
-                  {"[ ] DEL (ask)", "[ ] BACKSP (ask)", "[x] HOME (ask)", "[x] END (ask)"},
-                  {"[x] DEL (ask)", "[ ] BACKSP (ask)", "[ ] HOME (ask)", "[x] END (ask)", "[x] F9 -> SplitPoint"},
-                  {"[x] DEL (ask)", "[ ] BACKSP (ask)", "[ ] HOME (ask)", "[x] END (ask)", "[x] F9 -> SplitPoint"},
-                  {"[x] DEL (ask)", "[ ] BACKSP (ask)", "[ ] HOME (ask)", "[x] F9 -> SplitPoint"}}));
+    EXPECT_EQ(lists, testsupport::DataListing(kCases, "TheOptionsFormKeepsTheTicksOfItsListAcrossAddEditAndRemove"));
 }
 
 // Go pressed by its key in a dialog left open runs outside the host's calls: the host's call
@@ -192,12 +166,7 @@ TEST_F(OptionsDialogHostsimTest, GoByItsKeyInAnOpenDialogIsToldToTheHost) {
     std::ofstream(source) << "staff \"Flute\"\nmeasures 2 width 300\nnotes 1 1 c5/1\nnotes 1 2 d5/1\n";
     const auto target = TempFolder() / "target.score";
     std::ofstream(target) << "staff \"Flute\"\nmeasures 2 width 200\nnotes 1 1 e5/1\nnotes 1 2 f5/1\n";
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + source.string() + "\nnew " + target.string() +
-                                    "\nfront 1\nselect 1 1-2\nform TDActOpt set Row4 1\n"
-                                    "form TDActOpt click Go\nmenu \"Orvex/Modify/Transfer...\"\nfront 2\nselect 1 "
-                                    "1-2\nactivate form TDActOpt\npress Enter\nmenu \"Edit/Undo\"\n",
-                                RegistryFile());
+    const auto result = RunCase(kCases, {{"@source@", source.string()}, {"@target@", target.string()}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const auto press = std::find(out.begin(), out.end(), "> press Enter");
@@ -212,16 +181,7 @@ struct KeyboardLanguage {
     const char* beatChartMenu;
 };
 
-class KeyboardHostsimTest : public testsupport::DesktopTest, public ::testing::WithParamInterface<KeyboardLanguage> {
-protected:
-    static std::string Repeat(const std::string& line, int times) {
-        std::string lines;
-        for (int i = 0; i < times; ++i) {
-            lines += line;
-        }
-        return lines;
-    }
-};
+class KeyboardHostsimTest : public HostsimRunTest, public ::testing::WithParamInterface<KeyboardLanguage> {};
 
 // The options form: Listen (Tab to it from the key, Space) hears F7 and Enter is OK, so F7 opens the explorer,
 // where Down and Enter choose the second expression for the metatool key. Add (Tab to it, Space)
@@ -232,25 +192,16 @@ TEST_P(KeyboardHostsimTest, FormsAreFilledAndConfirmedByKeysAlone) {
     const KeyboardLanguage& c = GetParam();
     const auto marks = TempFolder() / "marks.txt";
     std::ofstream(marks) << testsupport::DataFile("e2e/options_dialog-marks.score");
-    const std::string examples = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples").string();
     // A keyboard part with the left hand's C3 put into the right hand.
     const auto keyboard = TempFolder() / "keyboard.score";
     std::ofstream(keyboard) << testsupport::DataFile("e2e/options_dialog-keyboard.score");
-    const std::string options = std::string("menu \"") + c.optionsMenu + "\"\n";
-    const auto result = testsupport::RunHostsim(
-        std::string("host language ") + c.language + "\nload plugins\nnew " + marks.string() + "\n" + options +
-            "press Tab\npress Space\npress F7\npress Tab\npress Enter\n" +
-            "form TTextExprInfo press Enter\nform TTextExprForm press Down\nform TTextExprForm press Enter\n"
-            "press F7\ndump records ot&d\nnew " +
-            keyboard.string() + "\n" + options + "form TAddKeyAssForm type \"F9\"\n" +
-            Repeat("form TAddKeyAssForm press Tab\n", 5) +
-            "form TAddKeyAssForm press Down\nform TAddKeyAssForm press Down\nform TAddKeyAssForm press Tab\n"
-            "form TAddKeyAssForm press Down\nform TAddKeyAssForm press Enter\n" +
-            Repeat("press Tab\n", 13) + "press Space\n" + Repeat("press Shift+Tab\n", 5) +
-            "press Enter\nselect 1-2 1\npress F9\ndump cells 1-2 1\nnew " + examples +
-            "/quartet.score\nselect 1-2 1-2\nform TDActOpt type \"60\"\nform TDActOpt press Enter\nmenu \"" +
-            c.beatChartMenu + "\"\n",
-        RegistryFile());
+    const auto result = RunCase(kCases,
+                                {{"@language@", c.language},
+                                 {"@options@", c.optionsMenu},
+                                 {"@beatchart@", c.beatChartMenu},
+                                 {"@marks@", marks.string()},
+                                 {"@keyboard@", keyboard.string()}},
+                                "FormsAreFilledAndConfirmedByKeysAlone");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     // F7 opened the explorer: expression 2 is the metatool key's.

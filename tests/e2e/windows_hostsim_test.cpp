@@ -40,26 +40,20 @@ protected:
         return last == out.rend() ? std::vector<std::string>{} : After({last.base() - 1, out.end()}, from);
     }
 
-    static constexpr const char* kFlutes =
-        "staff \"Flutes\" \"Fl.\"\nstaff \"Oboe\" \"Ob.\"\nmeasures 2\nexpression 1 \"1./2.\"\nmeasureexpression 1 1 "
-        "staff 1\n"
-        "notes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\nnotes 2 1 a4/1\nnotes 2 2 b4/1\n";
+    /// Runs the script of the test's case, "@flutes@" in it the score text of the case Flutes.
+    testsupport::HostsimResult RunWithFlutes() {
+        return RunCase(
+            kCases, {{"@flutes@", WriteScore("flutes.score",
+                                             testsupport::FindDataCase(kCases, "Scripts", "Flutes")["score"] + "\n")}});
+    }
 };
 
 TEST_F(WindowsHostsimTest, SmartExplosionStartedWithGoRunsToItsEnd) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
-            "\nselect 1 1-2\nform TDActOpt set cbAutoClose checked\nform TDActOpt click Go\n"
-            "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nprint windows\ndump cells 3\nquit\n",
-        RegistryFile());
+    const auto result = RunWithFlutes();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     EXPECT_EQ(Messages(AfterLast(out, "> menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"")),
-              (std::vector<std::string>{
-                  "The Part Distribution process will now be started. Please do not touch either mouse or keyboard "
-                  "until it has finished. Do not try to interrupt this complex process.",
-                  "The Part Distribution process has terminated. Note that if you want to undo the operation, you "
-                  "may have to issue many undo commands, so it is best to go into the Undo/Redo selection lists."}));
+              testsupport::DataListing(kCases, "SmartExplosionStartedWithGoRunsToItsEndMessages"));
     EXPECT_TRUE(Has(out, "host: redraw the document (region)"));
     // "Close" after the run: the dialog went; the host is in front.
     testsupport::ExpectLines(testsupport::DataListing(kCases, "SmartExplosionStartedWithGoRunsToItsEnd"),
@@ -70,16 +64,7 @@ TEST_F(WindowsHostsimTest, SmartExplosionStartedWithGoRunsToItsEnd) {
 }
 
 TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecondPass) {
-    std::string undo;
-    for (int i = 0; i < 8; ++i) {
-        undo += "menu \"Edit/Undo\"\n";
-    }
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + Example("newspacing.score") +
-                                    "\ndump score\nselect 1-2 1-2\nform TDActOpt set Row4 1\nform TDActOpt click Go\n"
-                                    "menu \"Orvex/New Spacing\"\nprint windows\ndump cells 3 1\ndump records SOIu\n" +
-                                    undo + "dump score\nquit\n",
-                                RegistryFile());
+    const auto result = RunCase(kCases);  // undoing 8 times
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     // After the first pass the host is active (the dialog collapsed, as Lumvar2000's preference
@@ -104,8 +89,7 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
     // The score's staff list is as it was; the host's spacing left each measure its beat chart
     // ('otBC').
     testsupport::ExpectLines(
-        {"records of document 1 \"newspacing\": 2 'SOIu' of 42", "  'SOIu' other (0, 0), 24 bytes: staff 1, position 0",
-         "  'SOIu' other (0, 1), 24 bytes: staff 2, position -200"},
+        testsupport::DataListing(kCases, "NewSpacingStartedWithGoFindsTheHostInFrontForItsSecondPassRecords"),
         After(out, "> dump records SOIu"));
     // Every step of the run, the host's note spacing that its keys chose included, is named after
     // the command; undoing them all gives the score back exactly.
@@ -123,13 +107,7 @@ TEST_F(WindowsHostsimTest, NewSpacingStartedWithGoFindsTheHostInFrontForItsSecon
 }
 
 TEST_F(WindowsHostsimTest, TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndALetter) {
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + WriteScore("flutes.score", kFlutes) +
-                                    "\nselect 1 1-2\nform TDActOpt set Row13 0\n"
-                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nprint "
-                                    "windows\nactivate host\nprint windows\nactivate form TDActOpt\nprint windows\n"
-                                    "press Alt+D\npress Alt+Q\npress Alt+G\nwait 2000\nprint windows\nquit\n",
-                                RegistryFile());
+    const auto result = RunWithFlutes();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     constexpr const char* kDialog = "  \"Smart Explosion of multi-part staves 1.88d\" TDActOpt, ";
@@ -165,13 +143,7 @@ TEST_F(WindowsHostsimTest, TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndA
 TEST_F(WindowsHostsimTest, AnUpDownsEditStepsItByUpAndDownWithinItsRange) {
     // The interval of the harmonics form (1 to 30): 7 typed, Up twice is 9; 29, Up twice stays at
     // 30; a text that is no number steps from the up-down's own position (the 30 it showed).
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Example("walk.score") +
-            "\nform THarmonicsForm set Interval 7\nform THarmonicsForm click Interval\n"
-            "form THarmonicsForm press Up\nform THarmonicsForm press Up\nmenu \"Orvex/Music/Harmonics...\"\n"
-            "print windows\nactivate form THarmonicsForm\npress Backspace\npress Backspace\ntype \"29\"\npress Up\n"
-            "press Up\nprint windows\npress Backspace\npress Backspace\ntype \"x\"\npress Down\nprint windows\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> focus;
     for (const std::string& line : result.out) {
@@ -179,19 +151,11 @@ TEST_F(WindowsHostsimTest, AnUpDownsEditStepsItByUpAndDownWithinItsRange) {
             focus.push_back(line);
         }
     }
-    EXPECT_EQ(focus, (std::vector<std::string>{"focus: \"9\" TEdit in \"Vx Harmonics 1.88d\" THarmonicsForm",
-                                               "focus: \"30\" TEdit in \"Vx Harmonics 1.88d\" THarmonicsForm",
-                                               "focus: \"29\" TEdit in \"Vx Harmonics 1.88d\" THarmonicsForm"}));
+    EXPECT_EQ(focus, testsupport::DataListing(kCases, "AnUpDownsEditStepsItByUpAndDownWithinItsRange"));
 }
 
 TEST_F(WindowsHostsimTest, FontInfoPutsItsListOnTheClipboard) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " +
-            WriteScore(
-                "fonts.score",
-                "font 0 \"Maestro\"\nfont 1 \"Times New Roman\"\nfont 3 \"Arial\"\nstaff \"Flute\"\nmeasures 1\n") +
-            "\nprint clipboard\nmenu \"Orvex/Miscellaneous/Font Info\"\nprint clipboard\nquit\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(After(result.out, "> print clipboard"), std::vector<std::string>{"clipboard: no text"});
     testsupport::ExpectLines(testsupport::DataListing(kCases, "FontInfoPutsItsListOnTheClipboard"),
@@ -201,13 +165,7 @@ TEST_F(WindowsHostsimTest, FontInfoPutsItsListOnTheClipboard) {
 TEST_F(WindowsHostsimTest, TheCueSheetIsChosenByBrowsing) {
     std::filesystem::create_directories(TempFolder() / "Cues");
     std::filesystem::copy_file(Example("cuesheet.txt"), TempFolder() / "Cues" / "Reel1.txt");
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Example("cuesheet.score") +
-            "\nselect 1 1-4\nform TDActOpt dblclick Row0\nform TOpenDialog set Folder " + TempFolder().string() +
-            "\nform TOpenDialog set FileName cues/reel2\nform TOpenDialog click Open\n"
-            "form TOpenDialog set FileName cues/reel1\nform TOpenDialog click Open\n"
-            "form TDActOpt click Go\nmenu \"Orvex/Miscellaneous/Auricle Import\"\ndump records otDY\nquit\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     // Files and folders in the folder hostsim runs in are named from it.
@@ -220,17 +178,8 @@ TEST_F(WindowsHostsimTest, TheCueSheetIsChosenByBrowsing) {
 }
 
 TEST_F(WindowsHostsimTest, TheStaffListManagerOpensOnThePageTheDocumentWindowShows) {
-    const std::string score = WriteScore(
-        "trio.score",
-        "staff \"Flute\"\nstaff \"Oboe\"\nstaff \"Violin\"\nmeasures 2 width 1200\nnotes 2 1 c5/1\npage height 700\n"
-        "system 1 1\nsystem 2 2\nstafflist 1 1 2 3\nstafflist 2 1 3\nlayout\n");
-    const std::string script = "load plugins\nnew " + score +
-                               "\nVIEW\nform TStaffListManager click StaffListCancel\n"
-                               "menu \"Orvex/Layout/Staff List Manager\"\n";
     const auto shown = [&](const std::string& view) {
-        std::string text = script;
-        text.replace(text.find("VIEW"), 4, view);
-        const auto result = testsupport::RunHostsim(text, RegistryFile());
+        const auto result = RunCase(kCases, {{"@view@", view}});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> fields;
         for (const std::string& line : result.out) {

@@ -97,31 +97,57 @@ inline std::vector<DataCase> DataCases(const std::string& file, std::string_view
     return cases.empty() ? std::vector<DataCase>{DataCase{"MissingDataFile", {}}} : cases;
 }
 
+/// The case `name` of the group `group` of a file under tests/; fails the test when there is none.
+inline DataCase FindDataCase(const std::string& file, std::string_view group, std::string_view name) {
+    for (DataCase& c : DataCases(file, group)) {
+        if (c.name == name) {
+            return c;
+        }
+    }
+    ADD_FAILURE() << file << " has no case " << name << " in " << group;
+    return DataCase{std::string(name), {}};
+}
+
 /// The whole text of a file under tests/ ("" when it cannot be read).
 inline std::string DataFile(const std::string& file) {
     return FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / file);
 }
 
-/// The lines of the case `name` of the group "Listings" of a file under tests/, each word of
-/// `fill` (as "@tmp@") replaced with its text wherever it stands; fails the test when there is
-/// no such case.
-inline std::vector<std::string> DataListing(const std::string& file, std::string_view name,
-                                            const std::vector<std::pair<std::string, std::string>>& fill = {}) {
+/// Words a data file's text stands for in a test (as "@tmp@") and the texts that replace them.
+using DataFill = std::vector<std::pair<std::string, std::string>>;
+
+/// `text` with each word of `fill` replaced with its text wherever it stands.
+inline std::string Filled(std::string text, const DataFill& fill) {
+    for (const auto& [word, replacement] : fill) {
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + replacement.size())) {
+            text.replace(at, word.size(), replacement);
+        }
+    }
+    return text;
+}
+
+/// The lines of the case `name` of the group "Listings" of a file under tests/, each filled as
+/// Filled does; fails the test when there is no such case.
+inline std::vector<std::string> DataListing(const std::string& file, std::string_view name, const DataFill& fill = {}) {
     for (DataCase& c : DataCases(file, "Listings")) {
         if (c.name != name) {
             continue;
         }
         for (std::string& line : c.lines) {
-            for (const auto& [word, text] : fill) {
-                for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + text.size())) {
-                    line.replace(at, word.size(), text);
-                }
-            }
+            line = Filled(line, fill);
         }
         return c.lines;
     }
     ADD_FAILURE() << file << " has no listing " << name;
     return {};
+}
+
+/// The field `key` of the case named after the running test in the group `group` of a file under
+/// tests/, filled as Filled does.
+inline std::string TestCaseField(const std::string& file, std::string_view group, std::string_view key,
+                                 const DataFill& fill = {}) {
+    return Filled(FindDataCase(file, group, ::testing::UnitTest::GetInstance()->current_test_info()->name())[key],
+                  fill);
 }
 
 }  // namespace testsupport
