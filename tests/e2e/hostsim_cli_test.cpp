@@ -20,14 +20,6 @@ std::string Source(const char* relative) {
     return (std::filesystem::path(ORVEX_SOURCE_DIR) / relative).string();
 }
 
-/// A script of a data file with each "@source@" the project's source folder.
-std::string Sources(std::string script) {
-    for (size_t at = script.find("@source@"); at != std::string::npos; at = script.find("@source@", at)) {
-        script.replace(at, 8, ORVEX_SOURCE_DIR);
-    }
-    return script;
-}
-
 class HostsimCliTest : public testsupport::DesktopTest {
 protected:
     /// Runs a script with a registry file of the test and the options given.
@@ -36,6 +28,12 @@ protected:
                                            "--registry " + RegistryFile().string() + " " + options);
     }
     std::string Path(const char* name) const { return (TempFolder() / name).string(); }
+    /// The field `key` of the test's case in the group "Runs" of hostsim_cli.cases, filled.
+    std::string Field(const char* key) const {
+        return testsupport::TestCaseField(
+            "e2e/hostsim_cli.cases", "Runs", key,
+            {{"@script@", ScriptName()}, {"@source@", ORVEX_SOURCE_DIR}, {"@tmp@", TempFolder().string()}});
+    }
     std::string ScriptName() const { return (TempFolder() / "test.script").string(); }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -47,7 +45,7 @@ protected:
 class HostsimMistakeTest : public HostsimCliTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(HostsimMistakeTest, IsALocatedErrorAndAFailedRun) {
-    const auto result = Run(Sources(GetParam()["script"]) + "\n");
+    const auto result = Run(testsupport::Filled(GetParam()["script"], {{"@source@", ORVEX_SOURCE_DIR}}) + "\n");
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::string first = result.err.substr(0, result.err.find('\n'));
     EXPECT_EQ(first, ScriptName() + GetParam()["error"]) << result.err;
@@ -60,46 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostsimMistakeTest,
 TEST_F(HostsimCliTest, AFormLineAfterTheLineThatShowedItsFormIsReportedThere) {
     // A modal form that took nothing has closed (Escape) when the form line runs; the end of the
     // run says why its action was never done.
-    const auto modal = Run("load plugins\nnew " + Source("examples/walk.score") +
-                           "\nselect 1 1\nmenu \"Orvex/Music/Beam Breaker...\"\nform TSBBForm click OKBtn\n");
+    const auto modal = Run(Field("modal") + "\n");
     EXPECT_EQ(modal.exitCode, 1);
-    const std::string late = ScriptName() +
-                             ":5:6: warning: the TSBBForm form that line 4 showed took no action and "
-                             "has closed: this action waits for the next TSBBForm form that shows; form "
-                             "lines go before the menu line that opens the form\n";
+    const std::string late = Field("modal warning") + "\n";
     EXPECT_EQ(modal.err.substr(0, late.size()), late);
-    EXPECT_NE(modal.err.find(ScriptName() +
-                             ":5:21: error: no TSBBForm form took this action: the TSBBForm form that "
-                             "line 4 showed took no action and had closed when this line ran, and no "
-                             "TSBBForm form showed after it; form lines go before the menu line that opens the form\n"),
-              std::string::npos)
-        << modal.err;
+    EXPECT_NE(modal.err.find(Field("modal error") + "\n"), std::string::npos) << modal.err;
 
     // A form line after another line is not warned of, and the end of the run says that the
     // form it came after is open still.
-    const auto open =
-        Run("load plugins\nnew " + Source("examples/walk.score") +
-            "\nselect 1 1\nmenu \"Orvex/Layout/Fit Measures...\"\ndump selection\nform TDActOpt click Go\n");
-    EXPECT_EQ(open.err, ScriptName() +
-                            ":6:21: error: no TDActOpt form took this action: the form that line 4 showed "
-                            "stayed open, and an open form takes no action queued after it showed; form lines "
-                            "go before the menu line that opens the form\n"
-                            "    6 | form TDActOpt click Go\n"
-                            "      |                     ^\n");
+    const auto open = Run(Field("open") + "\n");
+    EXPECT_EQ(open.err, Field("open error") + "\n");
 
     // Actions queued before a line whose error stops the script: the end says where it stopped.
-    const auto stopped = Run("load plugins\nnew " + Source("examples/walk.score") +
-                             "\nform TDActOpt click Go\nmenu \"Orvex/Music/Accidentalz...\"\n");
-    EXPECT_NE(stopped.err.find(ScriptName() + ":3:21: error: no TDActOpt form showed before the script stopped at "
-                                              "line 4, so this action was never done\n"),
-              std::string::npos)
-        << stopped.err;
+    const auto stopped = Run(Field("stopped") + "\n");
+    EXPECT_NE(stopped.err.find(Field("stopped error") + "\n"), std::string::npos) << stopped.err;
 
     // A dialog that took its Go stays open: the form lines after it are for the next dialog.
-    const auto next =
-        Run("load plugins\nnew " + Source("examples/quartet.score") +
-            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click Go\n"
-            "menu \"Orvex/Modify/Remove...\"\nform TDActOpt click Go\nmenu \"Orvex/Layout/Fit Measures...\"\n");
+    const auto next = Run(Field("next") + "\n");
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.err, "");
 }
@@ -115,42 +90,22 @@ TEST_F(HostsimCliTest, AScriptThatCannotBeReadIsRefusedWithTheReason) {
 }
 
 TEST_F(HostsimCliTest, BrokenScoreTextIsReportedAtItsOwnLineAndColumn) {
-    std::ofstream(Path("broken.score"))
-        << "staff \"A\"\nmeasures 2 time 3/4\n\n# the second half note overflows\n\n\nnotes 1 1   c4/2 d4/2\n";
+    std::ofstream(Path("broken.score")) << Field("score") << "\n";
     const auto result = Run("new " + Path("broken.score") + "\ndump cells\n");
     EXPECT_EQ(result.exitCode, 1);
-    const std::string expected =
-        ScriptName() + ":1:5: error: cannot make a document from " + Path("broken.score") +
-        ": entry 2 overflows staff 1, measure 1, layer 1: the entries last 4 beats (4096 EDU); the measure has 3 (3072 "
-        "EDU)\n"
-        "    1 | new " +
-        Path("broken.score") +
-        "\n"
-        "      |     ^\n" +
-        Path("broken.score") +
-        ":7:18: note: here\n"
-        "    7 | notes 1 1   c4/2 d4/2\n"
-        "      |                  ^\n";
+    const std::string expected = Field("error") + "\n";
     EXPECT_EQ(result.err, expected);
     // The script stopped there: no "no document is open" for the next line.
     EXPECT_FALSE(Has(result.out, "> dump cells"));
 }
 
 TEST_F(HostsimCliTest, EveryMistakeOfAScoreTextIsShownAndANearNameIsOffered) {
-    std::ofstream(Path("hymn.score"))
-        << "staff \"S\"\nmeasures 3 time 3/4\nnotes 1 1 c4/2 d4/2\nnotes 1 2 c4/4 h5/4 e4/4\nnotes 1 3 e4/2\n";
+    std::ofstream(Path("hymn.score")) << Field("score") << "\n";
     const auto broken = Run("new " + Path("hymn.score") + "\n");
     EXPECT_EQ(broken.exitCode, 1);
-    const std::string further = Path("hymn.score") +
-                                ":4:16: note: a further mistake: notes: \"h5/4\" is not an entry: \"h\" is not a note "
-                                "name (a to g, or r for a rest) (notes STAFF "
-                                "MEASURE [layer 1-4] ENTRY...)\n    4 | notes 1 2 c4/4 h5/4 e4/4\n"
-                                "      |                ^\n";
+    const std::string further = Field("further") + "\n";
     EXPECT_NE(broken.err.find(further), std::string::npos) << broken.err;
-    EXPECT_NE(broken.err.find(Path("hymn.score") + ":5:1: warning: staff 1, measure 3, layer 1 is short: the entries "
-                                                   "last 2 beats (2048 EDU); the measure has 3 (3072 EDU)\n"),
-              std::string::npos)
-        << broken.err;
+    EXPECT_NE(broken.err.find(Field("short") + "\n"), std::string::npos) << broken.err;
     const auto missing = Run("new " + Path("hymm.score") + "\nnew " + TempFolder().string() + "\n", "-k");
     EXPECT_NE(
         missing.err.find("cannot make a document from " + Path("hymm.score") + ": there is no file hymm.score in " +
@@ -199,18 +154,9 @@ TEST_F(HostsimCliTest, TheFormsOfAPluginGoWithIt) {
 }
 
 TEST_F(HostsimCliTest, WrongCaptionStopsTheDialogSoTheToolDoesNotRunOnItsDefaults) {
-    const auto result = Run("load plugins\nnew " + Source("examples/quartet.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rest\" on\nform TDActOpt click "
-                            "Go\nmenu \"Orvex/Modify/Remove...\"\n");
+    const auto result = Run(Field("script") + "\n");
     EXPECT_EQ(result.exitCode, 1);
-    const std::string expected =
-        ScriptName() +
-        ":4:19: error: the user could not set \"Convert notes to rest\" to \"on\" on the TDActOpt form: no control "
-        "\"Convert notes to rest\" on this form (did you mean \"Convert notes to rests:\" (#4)?); the 1 later action "
-        "queued for it was dropped\n"
-        "    4 | form TDActOpt set \"Convert notes to rest\" on\n"
-        "      |                   ^\n" +
-        ScriptName() + ":6:1: note: the form showed while this line ran\n";
+    const std::string expected = Field("error") + "\n";
     EXPECT_EQ(result.err.substr(0, expected.size()), expected);
     EXPECT_TRUE(Has(result.out,
                     "    not done: no control \"Convert notes to rest\" on this form (did you mean \"Convert notes to "
@@ -222,10 +168,7 @@ TEST_F(HostsimCliTest, WrongCaptionStopsTheDialogSoTheToolDoesNotRunOnItsDefault
 }
 
 TEST_F(HostsimCliTest, SharedCaptionIsRefusedWithTheRowsAndARowNumberNamesOne) {
-    const std::string script = "load plugins\nnew " + Source("examples/walk.score") +
-                               "\nselect 1 1\nform TDActOpt set Change: C4\nform TDActOpt set ROWS D4\n"
-                               "form TDActOpt click Go\nform TDActOpt click CancelBtn\n"
-                               "menu \"Orvex/Modify/Replace Pitches...\"\n";
+    const std::string script = Field("script") + "\n";
     auto replace = [&](const std::string& rows) {
         std::string text = script;
         text.replace(text.find("ROWS"), 4, rows);
@@ -317,8 +260,7 @@ TEST_F(HostsimCliTest, VersionHelpQuietAndVerbose) {
             return line.find(option) != std::string::npos;
         })) << option;
     }
-    const std::string script = "load plugins\nnew " + Source("examples/walk.score") +
-                               "\nselect 1 1\nmenu \"Orvex/Music/Respell Notes\"\ndump selection\n";
+    const std::string script = Field("script") + "\n";
     const auto quiet = Run(script, "-q");
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.out,
@@ -338,10 +280,7 @@ TEST_F(HostsimCliTest, VersionHelpQuietAndVerbose) {
 
 TEST_F(HostsimCliTest, ALinesChangeSetIsEverythingItsCommandDid) {
     // Go in the options dialog, which stays open: the run and the host's later call are one line.
-    const auto dialog = Run("load plugins\nnew " + Source("examples/quartet.score") +
-                                "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click "
-                                "Go\nmenu \"Orvex/Modify/Remove...\"\ndump changes\n",
-                            "-v");
+    const auto dialog = Run(Field("dialog") + "\n", "-v");
     ASSERT_EQ(dialog.exitCode, 0) << dialog.err;
     EXPECT_FALSE(Has(dialog.out, "host: nothing changed"));
     const std::string heading = "changes of document 1 \"quartet\": 1 cell (5 entries changed)";
@@ -355,9 +294,7 @@ TEST_F(HostsimCliTest, ALinesChangeSetIsEverythingItsCommandDid) {
     EXPECT_EQ(dumped[2], "  staff 1, measure 1, layer 1:");
 
     // An explosion changes the document in several calls and the host's paste during one line.
-    const auto explosion = Run("load plugins\nnew " + Source("examples/explosion.score") +
-                               "\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part "
-                               "staves...\"\nrelease shift\ndump changes\n");
+    const auto explosion = Run(Field("explosion") + "\n");
     ASSERT_EQ(explosion.exitCode, 0) << explosion.err;
     const std::string all =
         "4 cells (3 entries changed, 3 added); records 'SOIS' 1 added, 'SOIu' 1 changed, 1 added, "
@@ -367,11 +304,7 @@ TEST_F(HostsimCliTest, ALinesChangeSetIsEverythingItsCommandDid) {
 }
 
 TEST_F(HostsimCliTest, TheMusicIsWrittenAsAScoreTextBeforeAndAfterACommand) {
-    const auto result = Run("load plugins\nnew " + Source("examples/quartet.score") + "\nsave " + Path("before.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click Go\n"
-                            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Remove...\"\nsave " +
-                            Path("after.score") + "\ndump score\nnew " + Path("after.score") +
-                            "\ndump cells 1 1\nfront 1\ndump cells 1 1\n");
+    const auto result = Run(Field("script") + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result.out, "host: wrote document 1 \"quartet\" as a score text to after.score, 28 lines"));
     const std::vector<std::string> before = host::SplitLines(testsupport::FileText(Path("before.score")));
@@ -428,9 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostsimNumberRowTest,
                          testsupport::DataCaseName);
 
 TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure) {
-    const auto result = Run("host language de\nload plugins\nnew " + Source("examples/quartet.score") +
-                            "\nselect 1-1 1-2 2048-1024\ndump selection\nform TDActOpt set #4 1\n"
-                            "form TDActOpt click Go\nmenu \"Orvex/Verändern/Entfernen...\"\n");
+    const auto result = Run(Field("script") + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(
         Has(result.out, "selection of document 1 \"quartet\": staff 1, measures 1-2, from position 2048 to 1024 EDU"));
@@ -442,9 +373,7 @@ TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure
     const auto refused = Run("new " + Source("examples/quartet.score") + "\nselect 1 2 2048-1024\n");
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
               ScriptName() + ":2:12: error: the positions 2048-1024 end before they start in measure 2");
-    const auto toTheEnd = Run("new " + Source("examples/quartet.score") +
-                                  "\nselect 1-2 2-3 2560-0\ndump selection\nselect 1 2 2048-0\ndump selection\n",
-                              "-q");
+    const auto toTheEnd = Run(Field("to the end") + "\n", "-q");
     ASSERT_EQ(toTheEnd.exitCode, 0) << toTheEnd.err;
     EXPECT_EQ(
         toTheEnd.out,
@@ -498,10 +427,7 @@ TEST_F(HostsimCliTest, TwoCopiesOfAProjectPrintTheSameTranscript) {
 }
 
 TEST_F(HostsimCliTest, RegionCommandsSayWhatTheyDidAndTheSelectionShows) {
-    const auto result = Run("new " + Source("examples/quartet.score") +
-                            "\nselect 1 1-2\npress Ctrl+C\nselect 2 3\npress Ctrl+V\ndump selection\npress "
-                            "Backspace\ndump changes\npress Ctrl+A\ndump selection\nselect none\npress Ctrl+C\n"
-                            "select 9 1-99\n");
+    const auto result = Run(Field("script") + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> expected = testsupport::DataListing("e2e/hostsim_cli.cases", "RegionCommands");
     const auto from = std::find(result.out.begin(), result.out.end(), expected.front());

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
@@ -19,7 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ResultsHostsimTest : public testsupport::DesktopTest {
+/// The file of this test's listings and scripts.
+const char* const kResults = "e2e/results.cases";
+
+class ResultsHostsimTest : public HostsimRunTest {
 protected:
     static std::string Score() { return (fs::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string(); }
     /// Runs hostsim in `folder` with the plug-ins of `plugins`.
@@ -45,8 +49,7 @@ protected:
 
 // "Allow ties" and "Simplify rhythm" show beside the row they refine, whether it is checked or not.
 TEST_F(ResultsHostsimTest, TheRestsDialogShowsItsSixRows) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() + "\nselect 1-1 1-1\nmenu \"Orvex/Modify/Rests\"\n", RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
          {"  row 3 \"Minimize number of rests by expanding the preceding note values:\": check box unchecked",
@@ -174,32 +177,12 @@ TEST_F(ResultsHostsimTest, ALongTextBlockArrivesWholeThroughEveryCommand) {
     // Windows-1252 (0xC3 0xA9 read as two characters).
     const std::string stored = head + "\\xC3\\xA9" + tail;
     const std::string shown = head + "\u00C3\u00A9" + tail;
-    const fs::path layout = TempFolder() / "layout.score";
-    std::ofstream(layout)
-        << "staff \"\"\nstaff \"\"\nstaff \"\"\nmeasures 3 width 1200\n"
-           "system 1 1\nsystem 2 2\nsystem 3 3\nstafflist 1 1 2 3\nstafflist 2 1 2 3\nstafflist 3 1 3\n"
-           "group 1 2 \"score\"\ngroup 1 2 \"system\" list 1\npagetext 1 \"page\"\npage\nrecord txbl other 1 0 text \""
-        << stored << "\"\nrecord txbl other 3 0 text \"" << stored << "\"\n";
-    const fs::path target = TempFolder() / "target.score";
-    std::ofstream(target) << "staff \"\"\nmeasures 2\npage\n";
-    const fs::path flutes = TempFolder() / "flutes.score";
-    std::ofstream(flutes) << "staff \"flutes\"\nstaff \"Oboe\"\nmeasures 2\nexpression 1 \"1./2.\"\nmeasureexpression "
-                             "1 1 staff 1\nnotes 1 1 c5+e5/2 d5+f5/2\nnotes 1 2 e5+g5/1\n"
-                             "notes 2 1 a4/1\nnotes 2 2 b4/1\nrecord txbl other 1 0 text \""
-                          << stored << "\"\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + layout.string() + "\nnew " + target.string() + "\nnew " + flutes.string() +
-            "\nfront 1\nselect 1-3 1\nform TDActOpt set Row1 0\nform TDActOpt set Row2 1\nform TDActOpt click Go\n"
-            "menu \"Orvex/Layout/Update Groups...\"\n"
-            "select 1-3 1\nform TDActOpt click Go\nmenu \"Orvex/Layout/Copy System Optimization...\"\nform "
-            "TStaffListManager set SysNum 3\nform TStaffListManager set StaffListBox +1\n"
-            "form TStaffListManager click StaffListOk\nmenu \"Orvex/Layout/Staff List Manager\"\n"
-            "select 1-3 1-3\nform TDActOpt set Row13 1\nform TDActOpt click Go\nmenu "
-            "\"Orvex/Modify/Transfer...\"\nfront 2\nselect 1 1-2\nactivate form TDActOpt\npress Enter\n"
-            "front 3\nselect 1 1-2\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait "
-            "3000\nrelease shift\n"
-            "front 1\ndump records txbl\nfront 2\ndump records txbl\nfront 3\ndump records txbl\n",
-        RegistryFile());
+    // The three documents' score texts ("@stored@" the text block) are fields of the case.
+    for (const char* name : {"layout", "target", "flutes"}) {
+        WriteScore(std::string(name) + ".score",
+                   testsupport::TestCaseField(kResults, "Scripts", name, {{"@stored@", stored}}) + "\n");
+    }
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto whole = [&](int key) {
         return "  'txbl' other (" + std::to_string(key) + ", 0), 1509 bytes: \"" + shown + "\"";
@@ -219,33 +202,24 @@ TEST_F(ResultsHostsimTest, ALongTextBlockArrivesWholeThroughEveryCommand) {
 // and a rest is tied to nothing: the F#5 of m. 3 is no longer marked as tied from it; one Undo
 // gives both measures back.
 TEST_F(ResultsHostsimTest, ANoteThatBecomesARestTakesItsTieWithIt) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() +
-            "\nselect 1 2\nform TDActOpt set \"Convert notes to rests:\" on\nform TDActOpt click Go\n"
-            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Remove...\"\ndump cells 1 3\nmenu \"Edit/Undo\"\ndump "
-            "cells 1 3\n",
-        RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string heading = "cells of document 1 \"quartet\": staff 1, measure 3";
     const auto dumps = Dumps(result, heading);
     ASSERT_EQ(dumps.size(), 2u);
-    testsupport::ExpectLines(testsupport::DataListing("e2e/results.cases", "TieGoneWithTheNote"), dumps[0]);
-    testsupport::ExpectLines(testsupport::DataListing("e2e/results.cases", "TieBackAfterUndo"), dumps[1]);
+    testsupport::ExpectLines(testsupport::DataListing(kResults, "TieGoneWithTheNote"), dumps[0]);
+    testsupport::ExpectLines(testsupport::DataListing(kResults, "TieBackAfterUndo"), dumps[1]);
 }
 
 // Harmonica over the first violin's m. 1 in D major: the measure loses its key, and every note
 // keeps its pitch: the F#5 that has no Griffschrift place, and the second violin's F#4 and A4 that
 // the run did not select.
 TEST_F(ResultsHostsimTest, HarmonicaKeepsThePitchOfEveryNoteItDoesNotTranslate) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Score() +
-            "\nselect 1 1\nform TDActOpt set #0 on\nform TDActOpt click Go\nform TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Parts/Harmonica...\"\ndump cells 1-2 1\n",
-        RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result, "  label Message \"Could not translate a note in measure 1.\""));
     testsupport::ExpectLines(
-        testsupport::DataListing("e2e/results.cases", "HarmonicaMeasure1"),
+        testsupport::DataListing(kResults, "HarmonicaMeasure1"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"quartet\": staves 1-2, measure 1", "  "));
 }
 
@@ -258,16 +232,10 @@ TEST_F(ResultsHostsimTest, HarmonicaReadsTheSmartShapesOfTheDocumentInFront) {
     }
     std::ofstream(TempFolder() / "a" / "x.score") << testsupport::DataFile("e2e/results-harmonica.score");
     std::ofstream(TempFolder() / "b" / "x.score") << testsupport::DataFile("e2e/results-harmonica-griffschrift.score");
-    const std::string harmonica =
-        "select 1 1\nform TDActOpt set #0 on\nform TDActOpt click Go\n"
-        "form TDActOpt click CancelBtn\nmenu \"Orvex/Parts/Harmonica...\"\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + (TempFolder() / "a" / "x.score").string() + "\n" + harmonica + "new " +
-            (TempFolder() / "b" / "x.score").string() + "\n" + harmonica + "dump cells 1 1\n",
-        RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
-        testsupport::DataListing("e2e/results.cases", "HarmonicaUnderAGriffschriftLine"),
+        testsupport::DataListing(kResults, "HarmonicaUnderAGriffschriftLine"),
         testsupport::LinesStartingWith(result.out, "cells of document 2 \"x\": staff 1, measure 1", "  "));
 }
 
@@ -277,15 +245,7 @@ TEST_F(ResultsHostsimTest, HarmonicaReadsTheSmartShapesOfTheDocumentInFront) {
 TEST_F(ResultsHostsimTest, CueNotesMarkTheEntriesTheyAttachASlurTo) {
     const fs::path score = TempFolder() / "cue.score";
     std::ofstream(score) << testsupport::DataFile("e2e/results-cue.score");
-    const fs::path before = TempFolder() / "before.MUS";
-    const std::string cue =
-        "select 1 1\nform TDActOpt set #0 +1\nform TDActOpt click Go\n"
-        "form TDActOpt click CancelBtn\nmenu \"Orvex/Parts/Add Cue Notes...\"\n";
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + score.string() + "\nsave " + before.string() + "\n" + cue +
-                                    "dump cells 2 1\n" + "check document since " + before.string() +
-                                    "\nmenu \"Edit/Undo\"\nform TDActOpt set #8 off\n" + cue + "dump cells 2 1\n",
-                                RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(std::any_of(result.out.begin(), result.out.end(), [](const std::string& line) {
         return line.starts_with("document check of document 1 \"before\" since ") &&
@@ -307,16 +267,13 @@ TEST_F(ResultsHostsimTest, CueNotesMarkTheEntriesTheyAttachASlurTo) {
 TEST_F(ResultsHostsimTest, MeasureWidthsLeavesAShortMeasureRecordAsTheDocumentHoldsIt) {
     const fs::path score = TempFolder() / "short.score";
     std::ofstream(score) << testsupport::DataFile("e2e/results-short-measure.score");
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
-                                                    "\nselect 1 1-3\nform TDActOpt set #1 150\nform TDActOpt click Go\n"
-                                                    "menu \"Orvex/Spacing/Measure Widths...\"\ndump records SOMS\n",
-                                                RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result,
                     "  label Message \"The record 'SOMS' (2, 0) of the document is damaged: it holds 6 bytes "
                     "where 24 are expected. It is left as the document holds it.\""));
     testsupport::ExpectLines(
-        testsupport::DataListing("e2e/results.cases", "ShortMeasureRecordKept"),
+        testsupport::DataListing(kResults, "ShortMeasureRecordKept"),
         testsupport::LinesStartingWith(result.out, "records of document 1 \"short\": 3 'SOMS' of 34", "  "));
 }
 
@@ -326,13 +283,7 @@ TEST_F(ResultsHostsimTest, MeasureWidthsLeavesAShortMeasureRecordAsTheDocumentHo
 TEST_F(ResultsHostsimTest, AShortStaffRecordIsToldOnceForEachDocumentThatHoldsIt) {
     const fs::path score = TempFolder() / "staff.score";
     std::ofstream(score) << testsupport::DataFile("e2e/results-short-staff.score");
-    const std::string slurs = "select 1 1-4\nactivate form TDActOpt\npress Enter\n";
-    const std::string close = "activate host\npress Alt+F\npress C\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score.string() +
-            "\nselect 1 1-4\nform TDActOpt click Go\nmenu \"Orvex/Music/Create Slurs...\"\n" + slurs + "new " +
-            score.string() + "\n" + slurs + close + close + "new " + score.string() + "\n" + slurs,
-        RegistryFile());
+    const auto result = RunCase(kResults);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> messages;
     std::copy_if(result.out.begin(), result.out.end(), std::back_inserter(messages), [](const std::string& line) {
