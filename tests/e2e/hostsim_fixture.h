@@ -27,10 +27,11 @@ protected:
         std::ofstream(path) << text;
         return path.string();
     }
-    /// Runs the script of the case `name` (the test's name when empty) in the group "Scripts" of a data file of
-    /// tests/: the case's score text (its field "score") is written to its file ("file") first. In
-    /// the script "@score@" stands for that file, "@examples@" for the examples folder, "@folder@"
-    /// for the test's temporary folder, and the words of `fill` for their texts.
+    /// Runs the script of the case `name` (the test's name when empty) in the group "Scripts" of a
+    /// data file of tests/: the case's score text (its field "score"), filled, is written to its
+    /// file ("file") first. In the script "@score@" stands for that file, "@examples@" for the
+    /// examples folder, "@folder@" for the test's temporary folder, and the words of `fill` for
+    /// their texts.
     testsupport::HostsimResult RunCase(const std::string& file, testsupport::DataFill fill = {},
                                        std::string name = "") {
         if (name.empty()) {
@@ -38,7 +39,7 @@ protected:
         }
         const testsupport::DataCase c = testsupport::FindDataCase(file, "Scripts", name);
         if (c.Has("score")) {
-            fill.emplace_back("@score@", WriteScore(c["file"], c["score"] + "\n"));
+            fill.emplace_back("@score@", WriteScore(c["file"], testsupport::Filled(c["score"], fill) + "\n"));
         }
         fill.emplace_back("@examples@", (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples").string());
         fill.emplace_back("@folder@", TempFolder().string());

@@ -42,14 +42,9 @@ protected:
     }
 };
 
-std::string QuartetScore() {
-    return (fs::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
-}
-
 TEST_F(LumvarEndToEndTest, TheFirstCommandBindsLumvarAndShakesHands) {
     // A host newer than Lumvar2000 knows: the handshake says so, which shows that it ran.
-    const auto result = testsupport::RunHostsim(
-        "host version 0x08000000\nload plugins\ninvoke 71\ninvoke 71\ninvoke 71\n", RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = From(result.out, "> invoke 71");
     ASSERT_FALSE(lines.empty());
@@ -87,11 +82,7 @@ TEST_F(LumvarEndToEndTest, ACopyTheHostDidNotStartIsRefused) {
 
 TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
     // The host's plug-in entries act while a document is open.
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + QuartetScore() +
-                                                    "\ndialog 20128 set 108 Deutsch\n"
-                                                    "dialog 20128 click \"Collapse window when losing focus\"\ndialog "
-                                                    "20128 click OK\nmenu \"Plug-ins/Lumvar...\"\nquit\n",
-                                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectFrom(result.out, ExpectedLines("lumvar-control-panel.expected"));
     // The preferences are written back when the host unloads Lumvar2000: language 2, collapse 0.
@@ -103,10 +94,7 @@ TEST_F(LumvarEndToEndTest, TheControlPanelFromTheHostsMenu) {
 }
 
 TEST_F(LumvarEndToEndTest, TheDebugPanelWithCtrlAndShift) {
-    const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + QuartetScore() +
-                                    "\nhold ctrl\nhold shift\ndialog 20129 click Cancel\nmenu \"Plug-ins/Lumvar...\"\n",
-                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectFrom(result.out, ExpectedLines("lumvar-debug-panel.expected"));
 }
@@ -118,12 +106,7 @@ namespace {
 // The options dialog's captions go through Lumvar's translation into the user's language: in
 // English they read as written ("all", not "All"); a word in Svenska keeps its capital, Å too.
 TEST_F(LumvarEndToEndTest, TranslatedCaptionsKeepTheCaseOfTheirFirstLetter) {
-    const fs::path score = fs::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score";
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() +
-                                                    "\nselect 1-1 1-1\nmenu \"Orvex/Modify/Remove\"\nlumvar translate "
-                                                    "Natural Svenska\nlumvar translate natural 7\n"
-                                                    "lumvar translate Natural Deutsch\n",
-                                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result.out, "  row 5 \"Left percentage (100=all):\": edit \"100\""));
     EXPECT_TRUE(Has(result.out, "  row 6 \"Right percentage (100=all):\": edit \"100\""));
@@ -133,20 +116,13 @@ TEST_F(LumvarEndToEndTest, TranslatedCaptionsKeepTheCaseOfTheirFirstLetter) {
 }
 
 TEST_F(LumvarEndToEndTest, TranslatingWithoutLumvarOrInAnUnknownLanguageIsAnError) {
-    const auto result = testsupport::RunHostsim("load plugins\nlumvar translate Natural Klingon\n", RegistryFile());
+    const auto result = RunCase(kCases);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("not a language of Lumvar2000: Klingon"), std::string::npos) << result.err;
 }
 
 TEST_F(LumvarEndToEndTest, AScriptSeesTheNotificationsAndServicesAPlugInSees) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nlumvar notifications on\nnew " +
-            (fs::path(ORVEX_SOURCE_DIR) / "examples" / "walk.score").string() +
-            "\nview page\nview scroll\nactivate other program\nactivate host\nlumvar measure text 3\n"
-            "lumvar measure text 99\nlumvar measure number 3\nlumvar measure number x\nlumvar split 1536\n"
-            "lumvar split 1500\nlumvar split -1\nlumvar join 1024 4 1 0\nlumvar duration 1 1536\n"
-            "lumvar duration 2 512 2\nlumvar notifications off\nview page\nlumvar notifications off\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> lumvar;
     for (const std::string& line : result.out) {

@@ -38,20 +38,7 @@ std::vector<std::string> Listing(const std::vector<std::string>& out, size_t n) 
 }
 
 TEST_F(PlaybackHostsimTest, CreateRedrawAndRemoveOnThePassage) {
-    const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "playback.score").string();
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score +
-            "\nselect 1-1 1-3\ndump records\nform TDActOpt set \"Glissandi?\" checked\nform TDActOpt set \"Make "
-            "hairpins play back as volume changes?\" checked\n"
-            "form TDActOpt set \"Make trills/tremolos/diddles play back (notes in another layer)?\" checked\nform "
-            "TDActOpt click Go\nform TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\ndump records\ndump cells 1 1\nform TDActOpt click btExtra2\n"
-            "form TDActOpt click CancelBtn\nmenu \"Orvex/Modify/Playback...\"\nanswer yes\nform TDActOpt click "
-            "Go\nform TDActOpt click CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\ndump records\nform TDActOpt click btExtra1\nform TDActOpt click "
-            "CancelBtn\n"
-            "menu \"Orvex/Modify/Playback...\"\ndump records\ndump cells\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string>& out = result.out;
 

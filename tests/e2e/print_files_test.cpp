@@ -47,15 +47,7 @@ TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
     const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS", "Cello.MUS"});
     const std::string records = std::to_string(host::ReadMusFile(folder / "Alto.MUS")->Records().Count());
 
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Example("quartet.score") + "\nform TPrintMultipleFiles set edPath " + folder.string() +
-            "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
-            "form TPrintMultipleFiles set ListBox +Bass.MUS\n"
-            "form TPrintMultipleFiles set ListBox +Cello.MUS\n"
-            "form TPrintMultipleFiles set edCopies 3\nform TPrintMultipleFiles set edPause 2\n"
-            "form TPrintMultipleFiles click OkButton\nanswer yes\n"
-            "menu \"Orvex/Print Multiple Files\"\nwait 5000\nprint menus\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const auto from = std::find(result.out.begin(), result.out.end(), "> menu \"Orvex/Print Multiple Files\"");
@@ -87,14 +79,8 @@ TEST_F(PrintFilesHostsimTest, ThreeFilesArePrintedWithAPauseQuestionAfterTwo) {
 // A file the user has open already is printed from the user's document, which stays open (it
 // may hold changes not saved); only what the run opened is closed.
 TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
-    const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS"});
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nopen " + (folder / "Alto.MUS").string() + "\nform TPrintMultipleFiles set edPath " +
-            folder.string() +
-            "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
-            "form TPrintMultipleFiles set ListBox +Bass.MUS\nform TPrintMultipleFiles click OkButton\n"
-            "menu \"Orvex/Print Multiple Files\"\nwait 5000\n",
-        RegistryFile());
+    Scores({"Alto.MUS", "Bass.MUS"});
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(testsupport::DataListing(kCases, "TheUsersOpenDocumentIsPrintedAndStaysOpen"),
                              Lines(result.out, {"host: printed", "host: closed", "host: opened"}));
@@ -104,14 +90,8 @@ TEST_F(PrintFilesHostsimTest, TheUsersOpenDocumentIsPrintedAndStaysOpen) {
 // comes to the front when it closes what it opened; at its end the document the user had in front
 // is in front again.
 TEST_F(PrintFilesHostsimTest, TheDocumentInFrontBeforeTheRunIsInFrontAfterIt) {
-    const std::filesystem::path folder = Scores({"Alto.MUS", "Bass.MUS"});
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + Example("parts.score") + "\nopen " + (folder / "Alto.MUS").string() +
-            "\nfront 1\nform TPrintMultipleFiles set edPath " + folder.string() +
-            "\nform TPrintMultipleFiles set ListBox +Alto.MUS\n"
-            "form TPrintMultipleFiles set ListBox +Bass.MUS\nform TPrintMultipleFiles click OkButton\n"
-            "menu \"Orvex/Print Multiple Files\"\nwait 5000\nprint windows\n",
-        RegistryFile());
+    Scores({"Alto.MUS", "Bass.MUS"});
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
         testsupport::DataListing(kCases, "TheDocumentInFrontBeforeTheRunIsInFrontAfterIt"),

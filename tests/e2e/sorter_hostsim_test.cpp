@@ -11,17 +11,16 @@
 
 namespace {
 
+/// The file of this test's scripts.
+const char* const kCases = "e2e/sorter_hostsim.cases";
+
 class SorterHostsimTest : public HostsimRunTest {
 protected:
-    /// Writes a score of three expressions, "molto", "Adagio" and "dolce" (and the expressions of
-    /// `more`), the first and the third placed in measure 1, and runs the plug-ins on it: `script`
-    /// after the line that opens it.
-    testsupport::HostsimResult RunOnTempi(const std::string& script, const std::string& more = "") {
-        const auto score = TempFolder() / "tempi.txt";
-        std::ofstream(score) << "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 2\nexpression 1 \"molto\" font "
-                                "2\nexpression 2 \"Adagio\" font 2\nexpression 3 \"dolce\" font 2\n"
-                             << more << "measureexpression 1 1\nmeasureexpression 2 3\n";
-        auto result = testsupport::RunHostsim("load plugins\nnew " + score.string() + "\n" + script, RegistryFile());
+    /// Runs the plug-ins on a score of three expressions, "molto", "Adagio" and "dolce" (and the
+    /// expressions of `more`), the first and the third placed in measure 1: the script of the test's
+    /// case in sorter_hostsim.cases.
+    testsupport::HostsimResult RunOnTempi(const std::string& more = "") {
+        auto result = RunCase(kCases, {{"@more@", more}});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return result;
     }
@@ -46,9 +45,7 @@ protected:
 };
 
 TEST_F(SorterHostsimTest, GoSortsTheDocumentsExpressions) {
-    const auto result = RunOnTempi(
-        "form TTextExprSorter click TxtSortGoBtn\nmenu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records "
-        "SODT\ndump records otDY\n");
+    const auto result = RunOnTempi();
     ASSERT_EQ(result.exitCode, 0);
     const auto form = std::find(result.out.begin(), result.out.end(),
                                 "[form] \"Text Expression Sorter 1.88d\" TTextExprSorter, modal");
@@ -62,9 +59,7 @@ TEST_F(SorterHostsimTest, GoSortsTheDocumentsExpressions) {
 }
 
 TEST_F(SorterHostsimTest, AStoppedRenumberingChangesNothingAndSaysSo) {
-    const auto result = RunOnTempi(
-        "form TTextExprSorter click TxtSortGoBtn\nstop progress at 2\n"
-        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records SODT\ndump records otDY\n");
+    const auto result = RunOnTempi();
     ASSERT_EQ(result.exitCode, 0);
     // The walk stopped at measure 2 after it had visited measure 1: the expressions keep their
     // numbers and both placements theirs.
@@ -83,13 +78,7 @@ TEST_F(SorterHostsimTest, AStoppedRenumberingChangesNothingAndSaysSo) {
 // after it, which one Undo takes back whole (the placements with the texts they named), and one
 // Redo makes again.
 TEST_F(SorterHostsimTest, OneUndoTakesTheSortAndItsDeletionBackWhole) {
-    const auto result = RunOnTempi(
-        "dump records SODT\ndump records otDY\nform TTextExprSorter set DeleteUnused 1\n"
-        "form TTextExprSorter click TxtSortGoBtn\nanswer yes\n"
-        "menu \"Orvex/Miscellaneous/Text Expression Sorter\"\ndump records SODT\ndump records otDY\nmenu "
-        "\"Edit/Undo\"\ndump records SODT\ndump records otDY\nmenu \"Edit/Undo\"\nmenu \"Edit/Redo\"\ndump records "
-        "SODT\ndump records otDY\n",
-        "expression 4 \"unused\" font 2\n");
+    const auto result = RunOnTempi("expression 4 \"unused\" font 2\n");
     ASSERT_EQ(result.exitCode, 0);
     // The dumps in order: before, after the sort, after one Undo, after one Redo.
     std::vector<std::vector<std::string>> dumps;

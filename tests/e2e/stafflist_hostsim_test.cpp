@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
@@ -17,7 +18,7 @@ namespace {
 /// The file of this test's expected listings.
 const char* const kCases = "e2e/stafflist_hostsim.cases";
 
-class StaffListHostsimTest : public testsupport::DesktopTest {
+class StaffListHostsimTest : public HostsimRunTest {
 protected:
     /// Writes the trio (three staves, Oboe playing in measure 1; system 1 shows all three, system 2
     /// Flute and Violin; Flute and Oboe a group) and answers its file.
@@ -30,14 +31,7 @@ protected:
 };
 
 TEST_F(StaffListHostsimTest, TheUserEditsSystemOneAndMovesOn) {
-    const auto score = TrioScore();
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score.string() +
-            "\nform TStaffListManager set StaffListBox -1\nform TStaffListManager click FindErrorBtn\n"
-            "form TStaffListManager set StaffListBox +1\nform TStaffListManager set dist2 150\n"
-            "form TStaffListManager set SysNum 2\nform TStaffListManager click StaffListOk\n"
-            "menu \"Orvex/Layout/Staff List Manager\"\ndump records SOIu\n",
-        RegistryFile());
+    const auto result = RunCase(kCases, {{"@trio@", TrioScore().string()}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const auto form = std::find(out.begin(), out.end(), "[form] \"Staff List Manager 1.88d\" TStaffListManager, modal");
@@ -59,15 +53,7 @@ TEST_F(StaffListHostsimTest, TheUserEditsSystemOneAndMovesOn) {
 // its music would vanish from the page: it is refused with a message, the form stays open and
 // Cancel then leaves the staff lists, groups and systems as they were.
 TEST_F(StaffListHostsimTest, OkWithNoStaffTickedIsRefused) {
-    const auto score = TrioScore();
-    const std::string lists = "dump records SOIu\ndump records SDNG\ndump records SOSS\n";
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score.string() + "\n" + lists +
-            "form TStaffListManager set StaffListBox -0\nform TStaffListManager set StaffListBox -1\n"
-            "form TStaffListManager set StaffListBox -2\nform TStaffListManager click StaffListOk\n"
-            "form TStaffListManager click StaffListCancel\nmenu \"Orvex/Layout/Staff List Manager\"\n" +
-            lists,
-        RegistryFile());
+    const auto result = RunCase(kCases, {{"@trio@", TrioScore().string()}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
     const auto message = std::find(out.begin(), out.end(), "[form] \"Vx Staff List Manager\" TMsgDlg, modal");
