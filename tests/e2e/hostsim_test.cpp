@@ -59,12 +59,7 @@ TEST_F(HostsimTest, ScriptErrorsNameTheLineAndStop) {
 }
 
 TEST_F(HostsimTest, MenuChoicesReachTheCommands) {
-    const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "quartet.score").string();
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score +
-            "\nanswer no\nmenu \"Orvex/Parts/Join rests of multiple layers\"\nselect 1-2 1-1\nhold shift\nmenu "
-            "\"orvex/miscellaneous/&export to spreadsheet\"\nmenu \"Orvex/About\"\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Without a selection the command asks for the whole document; No runs nothing.
     const auto asked =
@@ -90,10 +85,7 @@ TEST_F(HostsimTest, MenuChoicesReachTheCommands) {
 }
 
 TEST_F(HostsimTest, WithoutADocumentNoPluginCommandRuns) {
-    const auto result = testsupport::RunHostsim(
-        "load plugins\nwait 600\nhold shift\nmenu \"Orvex/Parts/Join rests of multiple layers\"\nmenu "
-        "\"Plug-ins/Lumvar...\"\ninvoke 56\ninvoke 11\nrelease shift\n",
-        RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The host greys its plug-in entries; a tool called by its index does nothing and says so.
     // (Entry 11 is Trill Notes, the tool of the lowest command code, 100.)

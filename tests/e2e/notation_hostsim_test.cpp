@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/e2e/hostsim_fixture.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 #include "tests/support/hostsim_run.h"
@@ -14,14 +15,10 @@ namespace {
 /// The file of this test's expected listings.
 const char* const kCases = "e2e/notation_hostsim.cases";
 
-class NotationHostsimTest : public testsupport::DesktopTest {};
+class NotationHostsimTest : public HostsimRunTest {};
 
 TEST_F(NotationHostsimTest, AccidentalsShowsItsFlagsInTheCellListing) {
-    const std::string score = (std::filesystem::path(ORVEX_SOURCE_DIR) / "examples" / "notation.score").string();
-    const auto result = testsupport::RunHostsim("load plugins\nnew " + score +
-                                                    "\ndump cells 1 2\nselect 1-1 1-3\nform TDActOpt click Go\n"
-                                                    "menu \"Orvex/Music/Accidentals...\"\ndump cells 1 1-2\n",
-                                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(
         testsupport::DataListing(kCases, "AccidentalsShowsItsFlagsInTheCellListing"),

@@ -36,14 +36,7 @@ TEST_F(SplitPointKeyTest, F9RunsItOverTheSelectedPassage) {
     std::ofstream(score) << testsupport::DataFile("e2e/split_point_key-F9RunsItOverTheSelectedPassage.score");
     // The NumLock offer was made: start-up asks nothing.
     std::ofstream(RegistryFile()) << testsupport::DataFile("e2e/split_point_key-F9RunsItOverTheSelectedPassage.reg");
-    const auto result =
-        testsupport::RunHostsim("host version 0x05000005\nhost language en\nload plugins\nnew " + score.string() +
-                                    "\nform TOptionsForm click AddBtn\nform TAddKeyAssForm set HotKey F9\n"
-                                    "form TAddKeyAssForm set Action \"plug-in command\"\nform TAddKeyAssForm set "
-                                    "PluginCommand SplitPoint\nform TAddKeyAssForm click OkBtn\n"
-                                    "form TOptionsForm click OkButton\nmenu \"Orvex/Options...\"\nselect 1 1-2\npress "
-                                    "F9\nselect 1-2 1-7\npress F9\ndump cells\n",
-                                RegistryFile());
+    const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(testsupport::DataListing(kCases, "F9RunsItOverTheSelectedPassage"),
                              std::vector<std::string>(std::find(result.out.begin(), result.out.end(), "> press F9"),

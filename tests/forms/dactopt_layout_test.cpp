@@ -16,6 +16,7 @@
 #include "forms/file_controls.h"
 #include "forms/myedit.h"
 #include "tests/forms/action_dialog_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
@@ -85,21 +86,8 @@ TEST_F(DialogLayoutTest, PlainNumericToolLaysOutItsRowsAndButtons) {
 TEST_F(DialogLayoutTest, ShownDialogListsItsRowsInTheTranscript) {
     TDActOpt& dialog = Build(2, m_context.get());
     dialog.Show();
-    static const std::vector<std::string> kExpected = {
-        "[form] \"Remove extraneous beat chart elements 1.88d\" TDActOpt",
-        "  button OKBtn \"&Go\"",
-        "  button CancelBtn \"&Cancel\"",
-        "  button DefaultBtn \"&Defaults\"",
-        "  button UndoBtn \"&Undo\"",
-        "  button RedoBtn \"&Redo\"",
-        "  label Label1 \"After Go:\"",
-        "  check box cbCollapse \"Collapse when inactive\": greyed",
-        "  check box cbAutoClose \"Close\": unchecked",
-        "  check box cbInactivate \"Inactivate\": greyed",
-        "  row 0 \"Maximum deviation per thousand:\": edit \"50\"",
-        "  row 1 \"Enforce beat chart refresh?\": check box checked",
-    };
-    testsupport::ExpectLines(kExpected, win::TranscriptLines());
+    testsupport::ExpectLines(testsupport::DataListing("forms/dactopt_layout.cases", "ShownDialog"),
+                             win::TranscriptLines());
 }
 
 // Item 35: a list of staves in row 0 under three header lines, and a further-options page.

@@ -10,6 +10,7 @@
 #include "forms/myedit.h"
 #include "platform/win/transcript.h"
 #include "tests/forms/action_dialog_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
@@ -18,22 +19,8 @@ using testsupport::ActionDialogTest;
 using Kind = win::FormAction::Kind;
 
 TEST(FileMaskTest, StarsAndQuestionMarksMatchLettersRegardlessOfCase) {
-    struct Case {
-        const char* name;
-        const char* mask;
-        bool matches;
-    };
-    const Case cases[] = {{"Score.MUS", "*.MUS", true},
-                          {"score.mus", "*.MUS", true},
-                          {"score.musx", "*.MUS", false},
-                          {"a.txt", "*.MUS", false},
-                          {".MUS", "*.MUS", true},
-                          {"ab.mus", "a?.MUS", true},
-                          {"a.mus", "a?.MUS", false},
-                          {"x", "*", true},
-                          {"", "*.*", false}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+    for (const testsupport::DataCase& c : testsupport::DataCases("forms/file_controls.cases", "FileMasks")) {
+        EXPECT_EQ(MatchesFileMask(c["name"], c["mask"]) ? "yes" : "no", c["matches"]) << c["name"] << " " << c["mask"];
     }
 }
 

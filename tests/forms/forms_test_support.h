@@ -17,6 +17,7 @@
 #include "platform/vcl/registry.h"
 #include "platform/win/transcript.h"
 #include "platform/win/ui_driver.h"
+#include "tests/support/fixture.h"
 
 namespace formstest {
 
@@ -69,5 +70,20 @@ inline std::vector<std::string> KeyAssignmentLines() {
     }
     return lines;
 }
+
+/// A test of Orvex188's forms on a fresh desktop: the plug-in's state is reset before the test,
+/// and again after the check that the test left nothing behind.
+class ModuleTest : public testsupport::DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        orvex::ResetModule();
+    }
+    void TearDown() override {
+        ExpectNothingLeft();
+        orvex::ResetModule();
+        DesktopTest::TearDown();
+    }
+};
 
 }  // namespace formstest

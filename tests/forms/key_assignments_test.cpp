@@ -10,6 +10,7 @@
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/menus.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/fixture.h"
 
@@ -17,13 +18,7 @@ namespace {
 
 using namespace orvex;
 
-class KeyAssignmentTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-    }
-};
+class KeyAssignmentTest : public formstest::ModuleTest {};
 
 // ---- Key texts and names ----
 

@@ -14,6 +14,7 @@
 #include "platform/host/host.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
 #include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
@@ -49,18 +50,8 @@ public:
     orvex::TdxfCheckBox* Lock;
 };
 
-class FormScriptTest : public testsupport::DesktopTest {
+class FormScriptTest : public formstest::ModuleTest {
 protected:
-    void SetUp() override {
-        testsupport::DesktopTest::SetUp();
-        orvex::ResetModule();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        orvex::ResetModule();
-        testsupport::DesktopTest::TearDown();
-    }
-
     bool RunScript(const std::string& text, std::string& errors) {
         hostsim::ScriptRunner runner(m_host, {});
         std::istringstream script(text);

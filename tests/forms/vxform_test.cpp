@@ -16,6 +16,8 @@
 #include "platform/vcl/registry.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/win.h"
+#include "tests/forms/forms_test_support.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -90,17 +92,8 @@ const std::string kChanged = "box=1 dxf=1 name=Changed len=2 chars=xyz hot=F2 gr
 const std::string kReadText = "P120,90S410,310:1:1:2:1:3:Read:4:144:5:r\x0Fs:6:F2:7:20485,4097,8195:8:0";
 const std::string kRead = "box=1 dxf=1 name=Read len=0.5 chars=r:s hot=F2 grid=2,3 mode=0";
 
-class VxFormTest : public testsupport::DesktopTest {
+class VxFormTest : public formstest::ModuleTest {
 protected:
-    void SetUp() override {
-        testsupport::DesktopTest::SetUp();
-        orvex::ResetModule();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        orvex::ResetModule();
-        testsupport::DesktopTest::TearDown();
-    }
     template <class T = TStateForm>
     std::unique_ptr<T> Make() {
         return std::unique_ptr<T>(vcl::Create<T>(nullptr));
@@ -335,17 +328,9 @@ TEST_F(VxFormTest, FormsStayOnTheScreen) {
 }
 
 TEST_F(VxFormTest, StateValueNames) {
-    static const std::vector<std::array<const char*, 3>> kNames = {
-        {"SBBForm_1", "", "SBBForm"},
-        {"SBBForm_12", "", "SBBForm"},
-        {"TextExprForm_2", "", "TextExprForm"},
-        {"Form_2a", "", "Forma"},
-        {"A_1_2", "", "A_2"},
-        {"DActOpt", "TrillNotes", "DActOptTrillNotes"},
-        {"DActOpt", "_Slurs2", "DActOptSlurs2"},
-    };
-    for (const auto& [name, suffix, expected] : kNames) {
-        EXPECT_EQ(orvex::VxForm_StateValueName(name, suffix), expected) << name << " + " << suffix;
+    for (const testsupport::DataCase& c : testsupport::DataCases("forms/vxform.cases", "StateValueNames")) {
+        EXPECT_EQ(orvex::VxForm_StateValueName(c["name"], c["suffix"]), c["value"])
+            << c["name"] << " + " << c["suffix"];
     }
 }
 
