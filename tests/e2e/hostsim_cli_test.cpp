@@ -20,6 +20,9 @@ std::string Source(const char* relative) {
     return (std::filesystem::path(ORVEX_SOURCE_DIR) / relative).string();
 }
 
+/// The data file of these tests.
+const char* const kCli = "e2e/hostsim_cli.cases";
+
 class HostsimCliTest : public testsupport::DesktopTest {
 protected:
     /// Runs a script with a registry file of the test and the options given.
@@ -31,7 +34,7 @@ protected:
     /// The field `key` of the test's case in the group "Runs" of hostsim_cli.cases, filled.
     std::string Field(const char* key) const {
         return testsupport::TestCaseField(
-            "e2e/hostsim_cli.cases", "Runs", key,
+            kCli, "Runs", key,
             {{"@script@", ScriptName()}, {"@source@", ORVEX_SOURCE_DIR}, {"@tmp@", TempFolder().string()}});
     }
     std::string ScriptName() const { return (TempFolder() / "test.script").string(); }
@@ -51,8 +54,7 @@ TEST_P(HostsimMistakeTest, IsALocatedErrorAndAFailedRun) {
     EXPECT_EQ(first, ScriptName() + GetParam()["error"]) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostsimMistakeTest,
-                         ::testing::ValuesIn(testsupport::DataCases("e2e/hostsim_cli.cases", "Mistakes")),
+INSTANTIATE_TEST_SUITE_P(Cases, HostsimMistakeTest, ::testing::ValuesIn(testsupport::DataCases(kCli, "Mistakes")),
                          testsupport::DataCaseName);
 
 TEST_F(HostsimCliTest, AFormLineAfterTheLineThatShowedItsFormIsReportedThere) {
@@ -142,11 +144,8 @@ TEST_F(HostsimCliTest, TheFormsOfAPluginGoWithIt) {
     // The options dialog is released by its OK and left open by the second run: when hostsim
     // ends, the plug-in is unloaded and then the host's window goes, which tells the windows
     // left that the program is no longer active. No window of the plug-in may be left to be told.
-    for (const char* script : {"load plugins\nnew examples/quartet.score\nform TOptionsForm click OkButton\n"
-                               "menu \"Orvex/Options...\"\n",
-                               "load plugins\nnew examples/quartet.score\nmenu \"Orvex/Options...\"\n"}) {
-        std::string text = script;
-        text.replace(text.find("examples/"), 9, Source("examples/"));
+    for (const char* run : {"released", "left open"}) {
+        const std::string text = Field(run) + "\n";
         const auto result = Run(text);
         EXPECT_EQ(result.exitCode, 0) << text << result.err;
         EXPECT_TRUE(Has(result.out, "host: unloaded Orvex188.fxt")) << text;
@@ -343,9 +342,9 @@ class HostsimNumberRowTest : public HostsimCliTest, public ::testing::WithParamI
 TEST_P(HostsimNumberRowTest, IsTakenAsGoReadsIt) {
     const std::string value = GetParam()["value"];
     const std::string err = GetParam()["error"];
-    const auto result = Run("load plugins\nnew " + Source("examples/newspacing.score") +
-                            "\nselect 1 1\nform TDActOpt set \"Expand spacing by:\" " + value +
-                            "\nform TDActOpt click Go\nmenu \"Orvex/Spacing/Expand Spacing...\"\n");
+    const auto result = Run(testsupport::Filled(testsupport::FindDataCase(kCli, "Runs", "TypedNumbers")["script"],
+                                                {{"@source@", ORVEX_SOURCE_DIR}, {"@value@", value}}) +
+                            "\n");
     EXPECT_EQ(result.exitCode, GetParam().Number<int>("exit")) << result.err;
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), err.empty() ? "" : ScriptName() + err);
     const auto set = std::find(result.out.begin(), result.out.end(),
@@ -356,8 +355,7 @@ TEST_P(HostsimNumberRowTest, IsTakenAsGoReadsIt) {
     EXPECT_EQ(Has(result.out, "  user: click Go"), GetParam().Number<int>("exit") == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostsimNumberRowTest,
-                         ::testing::ValuesIn(testsupport::DataCases("e2e/hostsim_cli.cases", "TypedNumbers")),
+INSTANTIATE_TEST_SUITE_P(Cases, HostsimNumberRowTest, ::testing::ValuesIn(testsupport::DataCases(kCli, "TypedNumbers")),
                          testsupport::DataCaseName);
 
 TEST_F(HostsimCliTest, AGermanHostsRunButtonIsGoAndASelectionEndsInALaterMeasure) {
@@ -429,7 +427,7 @@ TEST_F(HostsimCliTest, TwoCopiesOfAProjectPrintTheSameTranscript) {
 TEST_F(HostsimCliTest, RegionCommandsSayWhatTheyDidAndTheSelectionShows) {
     const auto result = Run(Field("script") + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> expected = testsupport::DataListing("e2e/hostsim_cli.cases", "RegionCommands");
+    const std::vector<std::string> expected = testsupport::DataListing(kCli, "RegionCommands");
     const auto from = std::find(result.out.begin(), result.out.end(), expected.front());
     ASSERT_NE(from, result.out.end());
     testsupport::ExpectLines(

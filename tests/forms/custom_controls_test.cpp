@@ -16,6 +16,7 @@
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -31,70 +32,32 @@ protected:
     }
 };
 
-struct ConversionCase {
-    int32_t unit;
-    char separator;
-    const char* shown;  ///< the edit's text
-    const char* evpu;   ///< GetMyText
-};
+/// The lengths of forms/custom_controls.cases: an edit of a unit, under a decimal separator.
+constexpr const char* kCases = "forms/custom_controls.cases";
 
-class GetMyTextTest : public CustomControlsTest, public ::testing::WithParamInterface<ConversionCase> {};
+class GetMyTextTest : public CustomControlsTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(GetMyTextTest, ShownLengthReadsAsEvpu) {
-    vcl::FormatSettings.DecimalSeparator = GetParam().separator;
-    TMyEdit edit(nullptr, GetParam().unit);
-    edit.SetText(GetParam().shown);
-    EXPECT_EQ(edit.GetMyText(), GetParam().evpu) << GetParam().unit << " " << GetParam().shown;
+    vcl::FormatSettings.DecimalSeparator = GetParam()["separator"][0];
+    TMyEdit edit(nullptr, GetParam().Number<int32_t>("unit"));
+    edit.SetText(GetParam()["shown"]);
+    EXPECT_EQ(edit.GetMyText(), GetParam()["evpu"]) << GetParam()["unit"] << " " << GetParam()["shown"];
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Units, GetMyTextTest, ::testing::Values(
-    ConversionCase{orvex::kUnitInches, '.', "1", "288"},
-    ConversionCase{orvex::kUnitInches, '.', "-0.5", "-144"},
-    ConversionCase{orvex::kUnitCentimeters, '.', "0.881", "100"},   // 99.888
-    ConversionCase{orvex::kUnitCentimeters, '.', "1", "113"},       // 113.38
-    ConversionCase{orvex::kUnitPoints, '.', "0.125", "1"},          // 0.5 rounds away from zero
-    ConversionCase{orvex::kUnitPoints, '.', "-0.125", "-1"},
-    ConversionCase{orvex::kUnitPicas, '.', " 2 ", "96"},
-    ConversionCase{orvex::kUnitSpaces, '.', "0.5", "12"},
-    ConversionCase{orvex::kUnitInches, ',', "1,5", "432"},          // the locale's separator
-    ConversionCase{orvex::kUnitInches, ',', "1.5", "432"},          // and the point
-    ConversionCase{orvex::kUnitInches, '.', "1,5", "0"},            // not a number here
-    ConversionCase{orvex::kUnitInches, '.', "lots", "0"},
-    ConversionCase{orvex::kUnitInches, '.', "", "0"},
-    ConversionCase{orvex::kUnitInches, '.', "99999999999", "2147483647"},
-    ConversionCase{orvex::kUnitInches, '.', "100000000000000000000000000000", "2147483647"},  // 30 digits are read
-    ConversionCase{orvex::kUnitInches, '.', "1000000000000000000000000000000", "0"},    // 31 digits: no length
-    ConversionCase{orvex::kUnitInches, '.', "0.5000000000000000000000000000001", "144"},  // the 31st decimal is left
-    ConversionCase{orvex::kUnitEvpu, '.', "12.5x", "12.5x"},        // EVPUs and plain text unchanged
-    ConversionCase{orvex::kUnitPlainText, '.', "Times", "Times"}
-),
-    testsupport::NameBy("unit", &ConversionCase::unit, "separator", &ConversionCase::separator, &ConversionCase::shown, testsupport::kCaseIndex));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Units, GetMyTextTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "GetMyText")),
+                         testsupport::DataCaseName);
 
-class SetMyTextTest : public CustomControlsTest, public ::testing::WithParamInterface<ConversionCase> {};
+class SetMyTextTest : public CustomControlsTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(SetMyTextTest, EvpuIsShownInTheUnitRoundedDown) {
-    vcl::FormatSettings.DecimalSeparator = GetParam().separator;
-    TMyEdit edit(nullptr, GetParam().unit);
-    edit.SetMyText(GetParam().evpu);
-    EXPECT_EQ(edit.Text(), GetParam().shown) << GetParam().unit << " " << GetParam().evpu;
+    vcl::FormatSettings.DecimalSeparator = GetParam()["separator"][0];
+    TMyEdit edit(nullptr, GetParam().Number<int32_t>("unit"));
+    edit.SetMyText(GetParam()["evpu"]);
+    EXPECT_EQ(edit.Text(), GetParam()["shown"]) << GetParam()["unit"] << " " << GetParam()["evpu"];
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Units, SetMyTextTest, ::testing::Values(
-    ConversionCase{orvex::kUnitCentimeters, '.', "0.881", "100"},   // 0.88199..., not 0.882
-    ConversionCase{orvex::kUnitCentimeters, '.', "-0.882", "-100"}, // down is towards minus infinity
-    ConversionCase{orvex::kUnitCentimeters, '.', "50", "5669"},     // exactly 50, no 49.999
-    ConversionCase{orvex::kUnitInches, '.', "1", "288"},
-    ConversionCase{orvex::kUnitInches, ',', "-0,5", "-144"},
-    ConversionCase{orvex::kUnitPoints, '.', "0.25", "1"},
-    ConversionCase{orvex::kUnitSpaces, '.', "0.541", "13"},
-    ConversionCase{orvex::kUnitPicas, '.', "0", "seven"},
-    ConversionCase{orvex::kUnitEvpu, '.', "seven", "seven"}
-),
-    testsupport::NameBy("unit", &ConversionCase::unit, "separator", &ConversionCase::separator, &ConversionCase::evpu, testsupport::kCaseIndex));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Units, SetMyTextTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "SetMyText")),
+                         testsupport::DataCaseName);
 
 struct TUnitForm : vcl::TForm {
     explicit TUnitForm(vcl::TComponent* owner) : vcl::TForm(owner) {

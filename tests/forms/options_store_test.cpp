@@ -12,6 +12,7 @@
 #include "platform/win/win.h"
 #include "tests/forms/forms_test_support.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -30,14 +31,10 @@ protected:
     }
 };
 
-const std::vector<std::string> kNumLockOfferShown = {
-    "[form] \"Orvex Keyboard Remapper\" TMsgDlg, modal",
-    "  label Message \"Orvex can now remap the NumLock key within Speedy Entry to be used as backspace in order to "
-    "turn notes into rests. This can be very convenient when not using a MIDI keyboard. Would you like to try this "
-    "new feature?\"",
-    "  button YesBtn \"&Yes\"",
-    "  button NoBtn \"&No\"",
-};
+/// The one-time offer of the NumLock assignment as the user sees it (forms/options_store.cases).
+std::vector<std::string> NumLockOfferShown() {
+    return testsupport::DataListing("forms/options_store.cases", "NumLockOffer");
+}
 
 TEST_F(OptionsStoreTest, NothingStoredGivesTheDefaultsAndTheOfferComesOnce) {
     win::QueueMessageBoxAnswer(win::IDNO);
@@ -47,7 +44,7 @@ TEST_F(OptionsStoreTest, NothingStoredGivesTheDefaultsAndTheOfferComesOnce) {
     EXPECT_EQ(TheModule.options.RemapperEnabled, 1);
     EXPECT_EQ(TheModule.options.ExplorerHotkeyKey, 9);
     EXPECT_EQ(TheModule.options.ExplorerMetatoolKey, '1');
-    std::vector<std::string> expected = kNumLockOfferShown;
+    std::vector<std::string> expected = NumLockOfferShown();
     expected.insert(expected.end(), {"  user: click NoBtn", "  -> No"});
     testsupport::ExpectLines(expected, Shown());
     EXPECT_EQ(Stored("asknl2k"), "1");
@@ -88,7 +85,7 @@ TEST_F(OptionsStoreTest, StoredOneWithoutRecordsTurnsTheRemapperOnWithAnEmptyLis
     EXPECT_EQ(TheModule.options.RemapperEnabled, 1);
     EXPECT_TRUE(TheModule.options.KeyAssignments.empty());
     // The offer follows; unanswered, the dialog's No answers it.
-    std::vector<std::string> expected = kNumLockOfferShown;
+    std::vector<std::string> expected = NumLockOfferShown();
     expected.insert(expected.end(), {"  user: Escape", "  -> No (no action was queued: Escape)"});
     testsupport::ExpectLines(expected, Shown());
 
