@@ -138,26 +138,16 @@ TEST_F(LumvarEndToEndTest, AScriptSeesTheNotificationsAndServicesAPlugInSees) {
 // 'SOMN' on later hosts) by the host, its score texts, Special Measure Regions and Lumvar2000
 // alike: Lumvar2000's clients see the region of a score text and the sections the command makes.
 TEST_F(LumvarEndToEndTest, MeasureNumberRegionsUseTheTagOfTheHostYear) {
-    const fs::path score = TempFolder() / "sections.txt";
-    std::ofstream(score) << "staff \"A\"\nmeasures 8\nnumberregion 1 8 start 10\n";
     for (const auto& [version, tag, other] :
          {std::tuple{"0x05000005", "otMN", "SOMN"}, std::tuple{"0x06000200", "SOMN", "otMN"}}) {
         SCOPED_TRACE(version);
-        const auto result = testsupport::RunHostsim(
-            std::string("host version ") + version + "\nload plugins\nnew " + score.string() +
-                "\nlumvar measure text 5\nselect 1 2-4\nhold shift\n"
-                "menu \"Orvex/Layout/Special Measure Regions\"\nrelease shift\nlumvar measure text 5\ndump records " +
-                tag + "\ndump records " + other + "\ndump score\n",
-            RegistryFile());
+        const auto result = RunCase(kCases, {{"@version@", version}, {"@tag@", tag}, {"@other@", other}});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         // Measure 5 shows 14 in the score text's region, 11 in the second section.
         EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"1:14\""));
         EXPECT_TRUE(Has(result.out, "lumvar: measure 5 reads \"2:11\""));
         testsupport::ExpectLines(
-            {"  '" + std::string(tag) +
-                 "' other (1, 0), 88 bytes: measures 1 to before 2, first number 10, flags 0x0000",
-             "  '" + std::string(tag) +
-                 "' other (2, 0), 88 bytes: measures 5 to before 9, first number 11, flags 0x0000"},
+            testsupport::DataListing(kCases, "MeasureNumberRegionsUseTheTagOfTheHostYear", {{"@tag@", tag}}),
             testsupport::LinesStartingWith(
                 result.out, "records of document 1 \"sections\": 2 '" + std::string(tag) + "' of 14", "  "));
         EXPECT_TRUE(Has(result.out, "records of document 1 \"sections\": 0 '" + std::string(other) + "' of 14"));
