@@ -20,6 +20,7 @@
 namespace {
 
 const std::string kTrio = testsupport::DataFile("platform/host_region_commands.score");
+constexpr const char* kCases = "platform/host_region_commands.cases";
 
 constexpr hostapi::Tag kDetailTag = hostapi::MakeTag('e', 'd', 'C', 'N');
 
@@ -34,11 +35,7 @@ TEST(RegionCommandsTest, PasteRenumbersEntriesAndCarriesTheirDetailRecords) {
     ASSERT_TRUE(pasted.has_value());
     EXPECT_EQ(pasted->firstStaff(), 3);
     EXPECT_EQ(pasted->lastMeasure(), 2);
-    EXPECT_EQ(host::CellListing(*document, {3, 3}, {1, 2}),
-              (std::vector<std::string>{
-                  "  staff 3, measure 1, layer 1: 2 entries", "    entry 6 at 0, 2048 EDU, beam start: C5 E5",
-                  "      noteheads of notes id 513, id 0", "    entry 7 at 2048, 2048 EDU, beam start: D5",
-                  "  staff 3, measure 2, layer 1: 1 entry", "    entry 8 at 0, 4096 EDU, beam start: E5"}));
+    EXPECT_EQ(host::CellListing(*document, {3, 3}, {1, 2}), testsupport::DataListing(kCases, "PastedWithTheirDetails"));
     const host::Bytes* detail = document->Records().Find(host::RecordKey::EntryDetail(kDetailTag, 6, 1));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(*detail, host::Bytes{3});
@@ -46,8 +43,7 @@ TEST(RegionCommandsTest, PasteRenumbersEntriesAndCarriesTheirDetailRecords) {
 
     // Clearing the source takes its entries and their detail records, and nothing of staff 3.
     host::ClearRegion(*document, host::WholeMeasureRegion(*document, 1, 1, 1, 2));
-    EXPECT_EQ(host::CellListing(*document, {1, 1}, {1, 2}),
-              (std::vector<std::string>{"  staff 1, measure 1: no entries", "  staff 1, measure 2: no entries"}));
+    EXPECT_EQ(host::CellListing(*document, {1, 1}, {1, 2}), testsupport::DataListing(kCases, "Staff1Cleared"));
     EXPECT_EQ(document->Records().Find(host::RecordKey::EntryDetail(kDetailTag, first, 0)), nullptr);
     EXPECT_NE(document->Records().Find(host::RecordKey::EntryDetail(kDetailTag, 6, 0)), nullptr);
     EXPECT_EQ(document->EntriesOf({3, 2, 0}).size(), 1u);
@@ -66,10 +62,7 @@ TEST(RegionCommandsTest, PasteOutsideTheDocumentChangesNothing) {
     ASSERT_TRUE(pasted.has_value());
     EXPECT_EQ(pasted->lastStaff(), 3);
     EXPECT_EQ(pasted->lastMeasure(), 2);
-    EXPECT_EQ(host::CellListing(*document, {3, 3}, {2, 2}),
-              (std::vector<std::string>{"  staff 3, measure 2, layer 1: 2 entries",
-                                        "    entry 6 at 0, 2048 EDU, beam start: C5 E5",
-                                        "    entry 7 at 2048, 2048 EDU, beam start: D5"}));
+    EXPECT_EQ(host::CellListing(*document, {3, 3}, {2, 2}), testsupport::DataListing(kCases, "PastedAtTheLastStaff"));
 }
 
 class RegionKeysTest : public ScriptRunnerTest {
@@ -85,8 +78,7 @@ protected:
 
 TEST_F(RegionKeysTest, TheRegionDialogSelectsWhatCtrlCBackspaceAndCtrlVWorkOn) {
     // The dialog: staff 2 from measure 1 to staff 2, measure 2; then copy.
-    Run("press Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Home\npress Down\npress Tab\npress 1\n"
-        "press Tab\npress Tab\npress Home\npress Down\npress Tab\npress 2\npress Enter\npress Ctrl+C\n");
+    Run(testsupport::TestCaseField(kCases, "Scripts", "script") + "\n");
     const auto& selection = m_host->Selection();
     ASSERT_TRUE(selection.has_value());
     EXPECT_EQ(selection->firstStaff(), 2);
@@ -95,12 +87,9 @@ TEST_F(RegionKeysTest, TheRegionDialogSelectsWhatCtrlCBackspaceAndCtrlVWorkOn) {
     EXPECT_EQ(selection->lastMeasure(), 2);
     const std::vector<std::string> source = Cells(2);
     Run("select 1 1-2\npress Backspace\n");
-    EXPECT_EQ(Cells(1),
-              (std::vector<std::string>{"  staff 1, measure 1: no entries", "  staff 1, measure 2: no entries"}));
+    EXPECT_EQ(Cells(1), testsupport::DataListing(kCases, "Staff1Cleared"));
     Run("select 3 1\npress Ctrl+V\n");
-    EXPECT_EQ(Cells(3), (std::vector<std::string>{
-                            "  staff 3, measure 1, layer 1: 1 entry", "    entry 6 at 0, 4096 EDU, beam start: A4",
-                            "  staff 3, measure 2, layer 1: 1 entry", "    entry 7 at 0, 4096 EDU, beam start: B4"}));
+    EXPECT_EQ(Cells(3), testsupport::DataListing(kCases, "Staff2PastedToStaff3"));
     EXPECT_EQ(Cells(2), source);
     EXPECT_EQ(m_host->Selection()->lastMeasure(), 2);  // the paste selects what it pasted
     Run("press Ctrl+A\n");
@@ -108,9 +97,7 @@ TEST_F(RegionKeysTest, TheRegionDialogSelectsWhatCtrlCBackspaceAndCtrlVWorkOn) {
 }
 
 TEST_F(RegionKeysTest, ADialogWithoutMeasureNumbersOrEscapedSelectsNothing) {
-    Run("select 1 1\npress Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Tab\npress 2\npress Enter\n"
-        "press Alt+E\npress O\npress Tab\npress Tab\npress Tab\npress Tab\npress 2\npress Tab\npress Tab\npress Tab\n"
-        "press Tab\npress 2\npress Escape\npress Enter\n");
+    Run(testsupport::TestCaseField(kCases, "Scripts", "script") + "\n");
     EXPECT_EQ(m_host->Selection()->firstMeasure(), 1);
     EXPECT_EQ(m_host->Selection()->lastMeasure(), 1);
     // Ctrl+V with nothing copied changes nothing.
