@@ -480,6 +480,11 @@ TEST_F(ExplorerGridTest, EscapeInTheEmptySlotLeavesNoExpression) {
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 3);
     EXPECT_EQ(m_form->Grid->RowCount(), rows);
     EXPECT_EQ(m_form->State().ChangedCount, 0);
+    // Typed again, the new slot below it is measured anew: 10 points are 13 pixels, and 4.
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tut");
+    EXPECT_EQ(m_form->Grid->RowHeights(rows), 17);
+    Editor().Editor().PressKey(win::VK_ESCAPE);
     Close(true);
     EXPECT_EQ(StoredText(4), "<none>");
     EXPECT_FALSE(TextExpressionTable().Written());

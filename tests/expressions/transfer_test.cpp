@@ -83,7 +83,6 @@ protected:
         orvex::TheModule.dispatch.SelectionRecords[1] = m_host->DocumentRegion();
         return orvex::DispatchTool(*m_context, kTransfer, 1, 0);
     }
-    /// Switches to the target document and selects its measures 1 and 2.
     /// The target in front, m. 1-2 selected; with `write`, the next run writes instead of reading.
     void ToTarget(bool write = false) {
         m_host->BringToFront(2);
@@ -92,6 +91,12 @@ protected:
             m_context->Options[orvex::TRANSFER_READ].value = 0;
             m_context->Options[orvex::TRANSFER_WRITE].value = 1;
         }
+    }
+    /// A read run with the rows given on, then the target in front to be written.
+    void ReadThenTarget(std::initializer_list<size_t> rows) {
+        SetRows(rows);
+        EXPECT_EQ(Run(), 1);
+        ToTarget(true);
     }
     const host::Bytes* Other(const char (&tag)[5], int16_t cmper, int16_t inci = 0) {
         return Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag(tag), cmper, inci));
@@ -173,9 +178,7 @@ TEST_F(TransferTest, LayoutGoesMeasureForMeasureWithAutomaticSwitching) {
 }
 
 TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS});
     // The last record of a longer chart the target's measure 1 had: it goes.
     Document().Records().Save(host::RecordKey::Other(hostapi::MakeTag("otBC"), 1, 3), host::Bytes(10, 0));
     // A second write gives the same result: the store stays as the read left it.
@@ -195,9 +198,7 @@ TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
 }
 
 TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_EXPRESSION_METATOOLS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_EXPRESSION_METATOOLS});
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
     // "dolce" in a text font is number 1 of the target; "ff" and the empty text have no match there.
@@ -208,10 +209,8 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
 }
 
 TEST_F(TransferTest, PageTextsPassTheWordFilter) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     m_context->Options[orvex::TRANSFER_PAGE_TEXT_WORDS].text = " xyz , copyright";
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
@@ -220,9 +219,7 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
 }
 
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURE_EXPRESSIONS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURE_EXPRESSIONS});
     m_context->Options[orvex::TRANSFER_CLEAR_DESTINATION].value = 1;
     EXPECT_EQ(Run(), 1);
     // "ff" at beat 2 of measure 2 lands in measure 1 as the target's new expression 4; the
@@ -238,10 +235,8 @@ TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
 }
 
 TEST_F(TransferTest, AReadPastTheSourcesLastMeasureWritesOnlyTheMeasuresItRead) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS, orvex::TRANSFER_MEASURES});
     Select(1, 1, 2, 5);  // the source has 3 measures
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS, orvex::TRANSFER_MEASURES});
     Select(1, 1, 1, 4);
     const host::Bytes third = *Other("SOMS", 3);
     const host::Bytes fourth = *Other("SOMS", 4);
@@ -287,10 +282,8 @@ TEST_F(TransferTest, AShorterNarrowerTargetGetsNothingPastItsMeasuresAndStaves) 
     m_host->AddDocument(host::ParseScoreText(kWideSource, "wide"));
     m_host->BringToFront(3);
     Select(1, 2, 1, 3);
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURES, orvex::TRANSFER_LOCKED_GROUPS,
-             orvex::TRANSFER_MEASURE_EXPRESSIONS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURES, orvex::TRANSFER_LOCKED_GROUPS,
+                    orvex::TRANSFER_MEASURE_EXPRESSIONS});
     Select(1, 1, 3, 4);
     EXPECT_EQ(Run(), 1);
     // Measure 1, staff 1 lands in measure 3; measure 2's staff 2 and measure 3 have no place:

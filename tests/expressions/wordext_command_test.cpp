@@ -161,6 +161,17 @@ TEST_F(WordExtCommandTest, AStrayContinuationLosesItsAssignment) {
     EXPECT_EQ(VerseText(1), kContinuedText);
 }
 
+// A text the host refuses to write takes no continuation syllable: "Glo" keeps its extension to
+// the system's end and the new system's first note gets none.
+TEST_F(WordExtCommandTest, ATextThatCannotBeWrittenGetsNoContinuation) {
+    StartHost(AcrossSystems(kGloryText));
+    m_host->SetWritesRefused(hostapi::kTagVerseText, true);
+    EXPECT_EQ(RunWithShift(kWordExtensions), 1);
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 388}}));
+    EXPECT_EQ(Assignments(3, 0), Words{});
+    EXPECT_EQ(VerseText(1), kGloryText);
+}
+
 TEST_F(WordExtCommandTest, LayersSingingOneTextEachAddTheirSyllable) {
     StartHost(std::string(kAcrossSystems) + R"(
 notes 1 1 layer 2 c5/2 d5/2
