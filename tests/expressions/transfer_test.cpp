@@ -16,6 +16,7 @@
 #include "platform/host/score_text.h"
 #include "platform/hostapi/layout_records.h"
 #include "platform/win/ui_driver.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/orvex_host.h"
 #include "tests/tools/notes_fixture.h"
 
@@ -25,38 +26,9 @@ constexpr int32_t kTransfer = orvex::ItemNumber(orvex::ToolItem::Transfer);
 /// From 2001 the host keeps staff systems in their 24-byte form, which the test reads.
 constexpr int32_t kHost2001 = 0x06000200;
 
-constexpr const char* kSource = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Flute"
-measures 3 time 4/4 width 300
-system 1 3
-lock 2 3
-beatchart 2 4096:200:180:0 0:20:100:30 2048:100:200:30
-expression 1 "ff" font 0 metatool 3
-expression 2 "dolce" font 1 metatool 4
-expression 3 "" font 1 metatool 5
-pagetext 1 "Full score"
-pagetext 1 "Copyright Halvoran"
-pagetext 1000 "Copyright Halvoran"
-record O\x02pT other -1 0 hex 24 0400 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000
-pagegraphic 1 "logo.bmp"
-pagegraphic 1000 "late.bmp"
-measureexpression 2 1 at 1024 staff 1
-)";
+const std::string kSource = testsupport::DataText("expressions/ordinary.cases", "TransferSource");
 
-constexpr const char* kTarget = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Oboe"
-measures 4 time 3/4
-system 1 2
-system 3 4
-expression 1 "dolce" font 1
-expression 2 "p" font 0
-expression 3 "dolce" font 0
-measureexpression 1 1 staff 1
-)";
+const std::string kTarget = testsupport::DataText("expressions/ordinary.cases", "TransferTarget");
 
 class TransferTest : public testsupport::OrvexHostTest {
 protected:
@@ -265,18 +237,7 @@ TEST_F(TransferTest, AWriteWithNothingReadWritesAndDeletesNothing) {
 
 // Two staves and three measures, locked as one system, written into the last two measures of the
 // one-staff target: what the target has no measure or staff for is not written.
-constexpr const char* kWideSource = R"(
-font 0 "Maestro"
-staff "Flute"
-staff "Oboe"
-measures 3 time 4/4
-system 1 3
-lock 1 3
-expression 1 "ff" font 0
-measureexpression 1 1 staff 1
-measureexpression 2 1 staff 2
-measureexpression 3 1 staff 1
-)";
+const std::string kWideSource = testsupport::DataText("expressions/ordinary.cases", "TransferWideSource");
 
 TEST_F(TransferTest, AShorterNarrowerTargetGetsNothingPastItsMeasuresAndStaves) {
     m_host->AddDocument(host::ParseScoreText(kWideSource, "wide"));

@@ -5,23 +5,13 @@
 #include "expressions/txtexpr.h"
 #include "expressions/txtexpr_sort.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
 using namespace orvex;
 
-constexpr const char* kFonts = R"score(
-font 0 "Maestro"
-font 1 "Times New Roman"
-font 2 "Arial"
-font 3 "Petrucci"
-font 4 "Engraver Font Set"
-font 5 "MyMusic"
-font 6 "Susato"
-font 7 "Opus"
-staff "Flute"
-measures 1
-)score";
+const std::string kFonts = testsupport::DataText("expressions/ordinary.cases", "SortFonts");
 
 class SortEngineTest : public exprtest::ExpressionsTest {
 protected:

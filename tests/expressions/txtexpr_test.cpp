@@ -8,6 +8,7 @@
 #include "core/tool_context.h"
 #include "expressions/txtexpr.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using exprtest::kTagExpression;
 using exprtest::kTagMetatool;
 using exprtest::kTagPlayback;
 
-constexpr const char* kFonts = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-font 2 "Arial"
-font 3 "Petrucci"
-staff "Flute"
-staff "Oboe"
-measures 4
-)";
+const std::string kFonts = testsupport::DataText("expressions/ordinary.cases", "TableFonts");
 
 /// Expressions n "E<n>" for the numbers given, in Arial 12.
 std::string Expressions(const std::vector<int32_t>& numbers) {
@@ -253,26 +246,7 @@ TEST_F(TextExpressionTableTest, TheReuseTestFollowsTheDocument) {
 }
 
 /// Two staves, measure expressions, note expressions and a shape expression.
-constexpr const char* kPlaced = R"(
-font 2 "Arial"
-staff "Flute"
-staff "Oboe"
-measures 3
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 2 2 c4/2 r/2
-expression 1 "one" font 2
-expression 2 "two" font 2
-expression 3 "three" font 2
-expression 4 "four" font 2
-measureexpression 1 3 staff 1
-measureexpression 1 3 at 512
-measureexpression 2 1 shape
-measureexpression 3 2
-noteexpression 1 1:2 3
-noteexpression 1 1:2 1 shape
-noteexpression 2 2:1 2
-noteexpression 2 2:1 9
-)";
+const std::string kPlaced = testsupport::DataText("expressions/ordinary.cases", "TablePlacements");
 
 TEST_F(TextExpressionTableTest, CountUsageCountsTextPlacementsOnly) {
     TTextExpressions& table = Load(kPlaced);

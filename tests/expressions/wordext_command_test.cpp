@@ -19,6 +19,7 @@
 #include "platform/hostapi/lyric_records.h"
 #include "platform/win/system.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/orvex_host.h"
 #include "tests/tools/notes_fixture.h"
 
@@ -66,23 +67,7 @@ using Words = std::vector<std::vector<int16_t>>;
 
 // "Ah," over c4 and d4; "sing" (a hyphen follows) over e4 and f4; "ing" over g4 and a grace note,
 // then a rest; "now" over the notes of measure 3 and the g4 of measure 4 (one system).
-constexpr const char* kWithinSystems = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Voice"
-measures 4
-system 1 2
-system 3 4
-notes 1 1 c4/4 d4/4 e4/4 f4/4
-notes 1 2 g4/2 d5/8g r/2
-notes 1 3 c4/4 d4/4 e4/4 f4/4
-notes 1 4 g4/1
-lyric verse 1 "Ah, sing-ing now"
-syllable 1 1:1 verse 1 1
-syllable 1 1:3 verse 1 2
-syllable 1 2:1 verse 1 3
-syllable 1 3:1 verse 1 4
-)";
+const std::string kWithinSystems = testsupport::DataText("expressions/ordinary.cases", "WordExtWithinSystems");
 
 TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
     StartHost(kWithinSystems);
@@ -102,17 +87,7 @@ TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
 }
 
 // "Glo" over c4 and d4 of measure 1 and e4 of measure 2, then the system breaks before f4.
-constexpr const char* kAcrossSystems = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Voice"
-measures 3
-system 1 2
-system 3 3
-notes 1 1 c4/2 d4/2
-notes 1 2 e4/1
-notes 1 3 f4/2 r/2
-)";
+const std::string kAcrossSystems = testsupport::DataText("expressions/ordinary.cases", "WordExtAcrossSystems");
 const std::string kGloryText = "^font(Times New Roman)^size(14)^efx(italic)Glo ^size(12)^efx(plain)ry";
 const std::string kContinuedText = kGloryText + " ^size(14)^efx(italic)\xA0 ";
 

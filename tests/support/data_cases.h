@@ -117,4 +117,14 @@ inline std::vector<std::string> DataListing(const std::string& file, std::string
     return {};
 }
 
+/// The listing `name` as one text, each of its lines ended by a newline: a score text kept in a
+/// data file.
+inline std::string DataText(const std::string& file, std::string_view name) {
+    std::string text;
+    for (const std::string& line : DataListing(file, name)) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 }  // namespace testsupport
