@@ -53,6 +53,14 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
         EXPECT_FALSE(form.DrawCell().Setup(1, shown + 1, false, true));
         EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(shown, 3));
     }
+    // Typed into the slot and taken back where nothing is found: the row past the slot is no slot.
+    form.xSearchText->SetText("XYZ");
+    Editor().ClickCell(1, 1);
+    Editor().ClickCell(1, 1);
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 1);
     form.xSearchText->SetText("PIZ");
     EXPECT_TRUE(form.xSearch->Checked());
     EXPECT_EQ(form.State().ShownCount, 1);
@@ -69,6 +77,10 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     Editor().Editor().PressKey(win::VK_ESCAPE);
     EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
     EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(1, 3));
+    // The row found still shows "pizz."; the row past the slot shows nothing, not a second slot.
+    EXPECT_TRUE(form.DrawCell().Setup(1, 1, false, true) && form.DrawCell().Index == 1);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 2);
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
     // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
     form.Grid->SetHeight(180);
@@ -117,6 +129,8 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     Close(false);
     Make().Show();
     EXPECT_EQ(texts(), (std::vector<std::string>{"arco", "dolce", "pizz."}));
+    // The shared table is keyed by text again, as a later command's analysis of it reads it.
+    EXPECT_EQ(TextExpressionTable().Options().NumberOrder, 0);
 }
 
 TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {

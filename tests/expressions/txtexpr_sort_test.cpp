@@ -242,6 +242,7 @@ TEST_F(SortEngineTest, LocaleOrderAndTheCaseOption) {
     EXPECT_GT(LocaleCompare("\xE9t\xE9", "ete", true), 0);
     EXPECT_LT(LocaleCompare("ete", "\xE9tz", true), 0);  // accents count after letters
     EXPECT_LT(LocaleCompare("a-b", "a1", true), 0);      // signs before digits
+    EXPECT_LT(LocaleCompare("a!", "a#", true), 0);       // signs among themselves in code order
     EXPECT_LT(LocaleCompare("9", "a", true), 0);         // digits before letters
     EXPECT_LT(LocaleCompare("abc", "abcd", true), 0);
     // Windows-1252 capitals: sharp s and the division sign have none.
