@@ -194,22 +194,25 @@ TEST_F(CueSheetImportTest, FileThatCannotBeOpenedChangesNothing) {
     EXPECT_TRUE(Document().Records().Records() == before);
 }
 
-// The document holds the second marker line style (key 4) but not the first, and refuses new
-// line styles: no hit gets its marker lines, the first hit's nor the second's, and its texts are
-// placed all the same.
-TEST_F(CueSheetImportTest, WithoutTheFirstMarkerLineStyleNoHitGetsLines) {
-    StartHost(
-        std::string(kScore) +
-        "record O\\x06ls other 4 0 hex 72 0000 C003 0000 0000 0000 0000 0000 0000 0300 0000 0000 C0F1 FFFF FFFF "
-        "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
-        "0000\n");
-    m_host->SetWritesRefused(MakeTag("O\x06ls"), true);
-    std::ofstream(TempFolder() / "cue.txt") << "Cue: 1M1,Project: P,D\nHIT,2,1,00:02,,Bang,01:00:02:00\n"
-                                               "HIT,3,1,00:03,,Crash,01:00:03:00\n";
-    Select(1, 1, 1, 12);
-    RunTool(kImport, {{"Row0", (TempFolder() / "cue.txt").string()}});
-    EXPECT_EQ(Record("O\x07Sx", 1), nullptr);
-    EXPECT_EQ(std::make_pair(Placements(2).size(), Placements(3).size()), std::make_pair(size_t{3}, size_t{3}));
+// The document holds one of the two marker line styles (the second, then the first, under key 4)
+// and refuses new line styles: no hit gets its marker lines, the first hit's nor the second's, and
+// its texts are placed all the same.
+TEST_F(CueSheetImportTest, WithoutBothMarkerLineStylesNoHitGetsLines) {
+    for (const char* held : {"C0F1 FFFF FFFF", "400E 0000 0100"}) {
+        SCOPED_TRACE(held);
+        StartHost(
+            std::string(kScore) +
+            "record O\\x06ls other 4 0 hex 72 0000 C003 0000 0000 0000 0000 0000 0000 0300 0000 0000 " + held +
+            " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
+            "0000 0000\n");
+        m_host->SetWritesRefused(MakeTag("O\x06ls"), true);
+        std::ofstream(TempFolder() / "cue.txt") << "Cue: 1M1,Project: P,D\nHIT,2,1,00:02,,Bang,01:00:02:00\n"
+                                                   "HIT,3,1,00:03,,Crash,01:00:03:00\n";
+        Select(1, 1, 1, 12);
+        RunTool(kImport, {{"Row0", (TempFolder() / "cue.txt").string()}});
+        EXPECT_EQ(Record("O\x07Sx", 1), nullptr);
+        EXPECT_EQ(std::make_pair(Placements(2).size(), Placements(3).size()), std::make_pair(size_t{3}, size_t{3}));
+    }
 }
 
 ORDINARY_MUSIC_CASES(CueSheet, "tests/expressions/ordinary.cases", "cuesheet");

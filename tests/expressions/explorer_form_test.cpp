@@ -131,6 +131,13 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"arco", "dolce", "pizz."}));
     // The shared table is keyed by text again, as a later command's analysis of it reads it.
     EXPECT_EQ(TextExpressionTable().Options().NumberOrder, 0);
+    // A new expression taken back with Escape takes back its own change only.
+    ChangeText(1, "zart");
+    m_form->NewBtnClick(m_form.get());
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tut");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(m_form->State().ChangedCount, 1);
 }
 
 TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
@@ -155,6 +162,11 @@ TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
     form.xUsage->SetItemIndex(1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 2);  // "arco" is placed nowhere
+    // At least 0 shows all three; the slot after them takes a new expression.
+    form.xAtLeast->SetText("0");
+    form.xTwoDim->SetChecked(false);
+    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_TRUE(form.DrawCell().Setup(1, 4, true, true) && form.DrawCell().Index == 3);
 }
 
 TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {

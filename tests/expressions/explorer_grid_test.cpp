@@ -154,9 +154,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
     }
     form.Grid->SetLeftCol(1);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12
-    // points are 16 pixels, and 4 more.
-    EXPECT_EQ(std::make_pair(form.Grid->ColWidths(1), form.Grid->RowHeights(1)),
-              std::make_pair(form.Grid->Width() / 4, 20));
+    // points are 16 pixels, and 4 more. The text column starts past the number column and a line.
+    EXPECT_EQ(std::make_tuple(form.Grid->ColWidths(1), form.Grid->RowHeights(1), form.Grid->CellRect(1, 1).Left),
+              std::make_tuple(form.Grid->Width() / 4, 20, form.Grid->ColWidths(0) + 1));
     // The expression in its own font, a quarter of its size in from the left; the metatool key
     // at 6 points in the top right corner ('A' is 5 pixels wide there).
     const vcl::TRect text = form.Grid->CellRect(1, 1);
