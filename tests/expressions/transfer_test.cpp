@@ -96,6 +96,16 @@ TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     EXPECT_EQ(dialog->Context()->Options[orvex::TRANSFER_READ].value, 1);
 }
 
+// A read of m. 1-3 with beat charts says in the dialog's caption how many of them hold a chart: m. 2.
+TEST_F(TransferTest, TheReadCountsTheMeasuresWithABeatChart) {
+    Select(1, 1, 1, 3);
+    win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row3", "1"});
+    win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
+    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::Transfer))));
+    ASSERT_FALSE(orvex::TheModule.dispatch.ModelessFormList.empty());
+    EXPECT_EQ(orvex::TheModule.dispatch.ModelessFormList.back()->Caption(), "Loaded data from 1 measures.");
+}
+
 TEST_F(TransferTest, ReadingAndWritingAtOnceIsRefused) {
     SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_WRITE, orvex::TRANSFER_LOCKED_GROUPS});
     const host::Bytes before = *Other("otFM", 2);
