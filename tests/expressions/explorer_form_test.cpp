@@ -88,6 +88,12 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     EXPECT_EQ(form.State().ShownCount, 2);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, false, true));
     EXPECT_EQ(form.DrawCell().Index, 3);
+    // A second one typed and taken back leaves the first shown.
+    Editor().ClickCell(1, 3);
+    Editor().ClickCell(1, 3);
+    Type("solo");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(form.State().ShownCount, 2);
     form.xAll->Click();
     std::string cells;
     for (int32_t n = 1; n <= 6; ++n) {
