@@ -22,6 +22,7 @@
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/notes_fixture.h"
 
 namespace {
@@ -32,13 +33,7 @@ using exprtest::kTagExpression;
 /// Twenty expressions "x01" .. "x20" (written in reverse alphabetical order for the even ones);
 /// expressions 3, 6, 9, 12 and 15 are not placed.
 std::string TwentyExpressions() {
-    std::string text = R"(
-font 2 "Arial"
-staff "Flute"
-staff "Oboe"
-measures 2
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-)";
+    std::string text = testsupport::DataText("expressions/ordinary.cases", "SorterTwoStaves");
     for (int32_t n = 1; n <= 20; ++n) {
         const std::string name = n % 2 == 0 ? "y" + std::to_string(100 - n) : "x" + std::to_string(10 + n);
         text += "expression " + std::to_string(n) + " \"" + name + "\" font 2\n";
