@@ -199,6 +199,9 @@ TEST_F(SortEngineTest, WholeNumbersCompareByValue) {
     EXPECT_EQ(CompareTxtExprRec(&m_table.Item(0), &m_table.Item(0)), 0);
     EXPECT_LT(CompareTxtExprRec(nullptr, &m_table.Item(0)), 0);
     EXPECT_GT(CompareTxtExprRec(&m_table.Item(0), nullptr), 0);
+    // A key that begins with the other's key sorts after it, whatever the texts: "010" after "9".
+    m_table.Item(2).SortKey = m_table.Item(1).SortKey + "x";
+    EXPECT_GT(CompareTxtExprRec(&m_table.Item(2), &m_table.Item(1)), 0);
     // Whole numbers and texts need not order transitively: the sort still ends.
     m_table.Sort(false);
     EXPECT_EQ(m_table.ExpressionCount(), 4);
