@@ -186,6 +186,20 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
     EXPECT_EQ(m_form->Top(), 0);
 }
 
+// Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit
+// beside the show box, room for the button panel below them.
+TEST_F(ExplorerFormTest, AFormMadeSmallKeepsRoomForItsBoxesAndButtons) {
+    TTextExprForm& form = Show(kExplorerScore, false);
+    int32_t width = 1;
+    int32_t height = 1;
+    bool resize = false;
+    form.FormCanResize(&form, width, height, resize);
+    EXPECT_EQ(std::make_pair(width, height),
+              std::make_pair(form.Width() - form.ClientWidth() + form.ButtonPanel->Left() + form.ButtonPanel->Width(),
+                             form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
+                                 form.ButtonPanel->Height() + 4));
+}
+
 TEST_F(ExplorerFormTest, ChoosingUsedCountsFirst) {
     TTextExprForm& form = Show(kExplorerScore, true);
     form.xUsage->SetItemIndex(0);

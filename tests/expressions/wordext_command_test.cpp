@@ -221,15 +221,7 @@ struct BarlineCase {
 class WordExtBarlineTest : public WordExtCommandTest, public testing::WithParamInterface<BarlineCase> {};
 
 TEST_P(WordExtBarlineTest, BarlinesTwoAndFiveEndTheMelisma) {
-    StartHost(R"(
-staff "Voice"
-measures 2
-system 1 2
-notes 1 1 c4/2 d4/2
-notes 1 2 e4/2 r/2
-lyric verse 1 "Ah"
-syllable 1 1:1 verse 1 1
-)");
+    StartHost(testsupport::DataText("expressions/ordinary.cases", "WordExtBarlines"));
     SetMeasureByte(1, 10, static_cast<uint8_t>(GetParam().barline << 4));
     const host::RecordKey system = host::RecordKey::Other(hostapi::kTagStaffSystem, 1, 0);
     host::Bytes record = *Document().Records().Find(system);
@@ -248,14 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Barlines, WordExtBarlineTest,
 
 TEST_F(WordExtCommandTest, ALengthOfZeroWritesNothing) {
     // "Ahhhhh" is 144 wide: (144 - 24) + 25 - (144 + 4) < 0.
-    StartHost(R"(
-staff "Voice"
-measures 1
-system 1 1
-notes 1 1 c4/2 d4/2
-lyric verse 1 "Ahhhhh"
-syllable 1 1:1 verse 1 1 extension 7
-)");
+    StartHost(testsupport::DataText("expressions/ordinary.cases", "WordExtLengthOfZero"));
     EXPECT_EQ(RunWithShift(kWordExtensions), 0);
     EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 7}}));
 }
