@@ -115,6 +115,18 @@ protected:
         const host::Bytes* bytes = Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag("SODT"), n, 0));
         return bytes == nullptr ? "<none>" : std::string(reinterpret_cast<const char*>(bytes->data()) + 12);
     }
+    /// Runs the command over the document with the default sets, the fonts excluded and the
+    /// direction given.
+    int32_t Run(const char* exclude, int32_t reverse = 0) {
+        std::shared_ptr<orvex::TFMisc> context = orvex::InitToolContext();
+        for (size_t row = 0; row < 2; ++row) {
+            context->Options[row].text = orvex::kActionControlTableData[30][row].text;
+        }
+        context->Options[orvex::CHARSET_REVERSE].value = reverse;
+        context->Options[orvex::CHARSET_EXCLUDED_FONTS].text = exclude;
+        orvex::TheModule.dispatch.CurrentRegion = nullptr;
+        return orvex::DispatchTool(*context, orvex::ItemNumber(orvex::ToolItem::CharacterSetConversion), 1, 0);
+    }
 };
 
 std::string Quoted(const std::string& bytes) {
@@ -159,14 +171,7 @@ TEST_F(CharsetCommandTest, ReverseDirectionAndExcludedFonts) {
         Quoted(times + kWindows) + "\n" + "lyric verse 2 " + Quoted(tooLong) + "\n" + "text " +
         Quoted("^font(Courier)" + kWindows) + "\n" + "expression 1 " + Quoted(kWindows) + " font 2\n" +
         "expression 2 " + Quoted(kWindows) + " font 1\n" + "expression 3 " + Quoted(noRoomForItsZero) + " font 1\n");
-    std::shared_ptr<orvex::TFMisc> context = orvex::InitToolContext();
-    for (size_t row = 0; row < 2; ++row) {
-        context->Options[row].text = orvex::kActionControlTableData[30][row].text;
-    }
-    context->Options[orvex::CHARSET_REVERSE].value = 1;
-    context->Options[orvex::CHARSET_EXCLUDED_FONTS].text = "Arial, Courier";
-    orvex::TheModule.dispatch.CurrentRegion = nullptr;
-    EXPECT_EQ(orvex::DispatchTool(*context, orvex::ItemNumber(orvex::ToolItem::CharacterSetConversion), 1, 0), 1);
+    EXPECT_EQ(Run("Arial, Courier", 1), 1);
     EXPECT_EQ(Text(hostapi::kTagVerseText, 1), times + kBackToMacRoman);
     EXPECT_EQ(Text(hostapi::kTagVerseText, 2), times + std::string(10000, kBackToMacRoman[0]));
     EXPECT_EQ(TextBlock(2), "^font(Courier)" + kWindows);
@@ -180,25 +185,16 @@ TEST_F(CharsetCommandTest, FontsExcludedOrListedOnceAreNotMusicFontsLater) {
         "font 1 \"Times New Roman\"\nfont 2 \"Courier\"\nstaff \"Voice\"\nmeasures 1\n"
         "expression 1 " +
         Quoted(kMacRoman) + " font 2\n");
-    const auto run = [](const char* exclude) {
-        std::shared_ptr<orvex::TFMisc> context = orvex::InitToolContext();
-        for (size_t row = 0; row < 2; ++row) {
-            context->Options[row].text = orvex::kActionControlTableData[30][row].text;
-        }
-        context->Options[orvex::CHARSET_EXCLUDED_FONTS].text = exclude;
-        orvex::TheModule.dispatch.CurrentRegion = nullptr;
-        return orvex::DispatchTool(*context, orvex::ItemNumber(orvex::ToolItem::CharacterSetConversion), 1, 0);
-    };
     // Row 3 excludes Courier for this run only.
-    EXPECT_EQ(run("Courier"), 1);
+    EXPECT_EQ(Run("Courier"), 1);
     EXPECT_EQ(ExpressionText(1), kMacRoman);
     EXPECT_FALSE(orvex::TextExpressionTable().SortTables().Contains("Courier"));
     // Courier as an additional music font of the sorter's options, then taken out of them.
     orvex::TextExpressionTable().Options().AdditionalFonts = "Courier";
-    EXPECT_EQ(run(" "), 1);
+    EXPECT_EQ(Run(" "), 1);
     EXPECT_EQ(ExpressionText(1), kMacRoman);
     orvex::TextExpressionTable().Options().AdditionalFonts.clear();
-    EXPECT_EQ(run(" "), 1);
+    EXPECT_EQ(Run(" "), 1);
     EXPECT_EQ(ExpressionText(1), kWindows);
 }
 

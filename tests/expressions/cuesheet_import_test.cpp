@@ -35,6 +35,8 @@ constexpr const char* kCue =
 
 /// One placement: the expression's text, position, vertical offset and staff word.
 using Placement = std::tuple<std::string, int16_t, int16_t, int16_t>;
+/// The staff word of a placement on staff 1.
+constexpr int16_t kStaff = 0x1000 + 1;
 
 class CueSheetImportTest : public testsupport::NotesTest {
 protected:
@@ -86,17 +88,16 @@ protected:
 
 TEST_F(CueSheetImportTest, ImprovedStyleWritesTitleTimingAndHit) {
     Import(kCue, {{"Row10", "2048"}});
-    const int16_t staff = 0x1000 + 1;
     // The title block: both texts as long as the longer, bold, with the title playback data.
     const std::string file = "File: Nightfall 1M1";
     const std::string date = "Date: 03/04/99     ";
     const std::map<std::string, int16_t> numbers = Expressions();
     ASSERT_EQ(numbers.count(file), 1u);
     EXPECT_EQ(Playback(numbers.at(file)), "0000000004000200A0000110");
-    EXPECT_EQ(Placements(1), (std::vector<Placement>{{file, 0, 122, staff},
-                                                     {date, 0, 66, staff},
-                                                     {"MM 120", 0, 169, staff},
-                                                     {"Start: 01:00:00:00", 0, -176, staff}}));
+    EXPECT_EQ(Placements(1), (std::vector<Placement>{{file, 0, 122, kStaff},
+                                                     {date, 0, 66, kStaff},
+                                                     {"MM 120", 0, 169, kStaff},
+                                                     {"Start: 01:00:00:00", 0, -176, kStaff}}));
     // The tempo mark of measure 1 carries its tempo and beat; the one of measure 12 goes with the hit.
     const host::Bytes* tempo = Record("SODT", numbers.at("MM 120"));
     ASSERT_NE(tempo, nullptr);
@@ -109,11 +110,11 @@ TEST_F(CueSheetImportTest, ImprovedStyleWritesTitleTimingAndHit) {
     // streamer, and the description larger.
     EXPECT_EQ(MeasureWord(12, 4), 3);
     EXPECT_EQ(MeasureWord(12, 6), 512);
-    EXPECT_EQ(Placements(12), (std::vector<Placement>{{"01:00:20:00", 0, -176, staff},
-                                                      {"20", 0, -120, staff},
-                                                      {" 20.5 MM 96       ", 1024, 160, staff},
-                                                      {" 01:00:20:12/Swell", 1024, 104, staff},
-                                                      {" Door slam ", 1024, 27, staff}}));
+    EXPECT_EQ(Placements(12), (std::vector<Placement>{{"01:00:20:00", 0, -176, kStaff},
+                                                      {"20", 0, -120, kStaff},
+                                                      {" 20.5 MM 96       ", 1024, 160, kStaff},
+                                                      {" 01:00:20:12/Swell", 1024, 104, kStaff},
+                                                      {" Door slam ", 1024, 27, kStaff}}));
     EXPECT_EQ(hostapi::ReadI16(Record("SODT", numbers.at(" Door slam "))->data(), 0) >> 8, 16);
     EXPECT_EQ(Playback(numbers.at(" Door slam ")), "00000000F2FF0200A0000110");
     EXPECT_EQ(MeasureWord(12, 10) & 0x4000, 0x4000);
@@ -145,10 +146,9 @@ TEST_F(CueSheetImportTest, ClassicStylePlacesEachTempoChangeAndStreamer) {
         "-,3,,4|4,,96,,,,Swell\n"
         "-,4,,2|x,,72.5,,,,\n",
         {{"Row1", "0"}});
-    const int16_t staff = 0x1000 + 1;
-    EXPECT_EQ(Placements(2), (std::vector<Placement>{{"MM 96", 0, 169, staff}}));
-    EXPECT_EQ(Placements(3), (std::vector<Placement>{{"Swell", 0, 248, staff}}));
-    EXPECT_EQ(Placements(4), (std::vector<Placement>{{"MM 72", 0, 169, staff}}));
+    EXPECT_EQ(Placements(2), (std::vector<Placement>{{"MM 96", 0, 169, kStaff}}));
+    EXPECT_EQ(Placements(3), (std::vector<Placement>{{"Swell", 0, 248, kStaff}}));
+    EXPECT_EQ(Placements(4), (std::vector<Placement>{{"MM 72", 0, 169, kStaff}}));
     // A beat unit that is no number is a quarter.
     EXPECT_EQ(MeasureWord(4, 4), 2);
     EXPECT_EQ(MeasureWord(4, 6), 1024);
@@ -163,21 +163,20 @@ TEST_F(CueSheetImportTest, EmptyFieldsAtALinesEndAreReadAndMissingMeasuresSkippe
         "HIT,6,1,00:12,,Crash,\n"
         "-,50,,4|4,,96,01:00:50:00,50.00,Visual,\n"
         "HIT,,1,00:02,,Tap,\n");
-    const int16_t staff = 0x1000 + 1;
     // The empty streamer field of measure 4 cleared the streamer kept from measure 3.
     EXPECT_EQ(Placements(5),
               (std::vector<Placement>{
-                  {" 10 MM 120  ", 0, 160, staff}, {" 01:00:10:00", 0, 104, staff}, {" Bang ", 0, 27, staff}}));
+                  {" 10 MM 120  ", 0, 160, kStaff}, {" 01:00:10:00", 0, 104, kStaff}, {" Bang ", 0, 27, kStaff}}));
     // An empty SMPTE field still makes the hit, with its marker lines.
     EXPECT_EQ(Placements(6),
               (std::vector<Placement>{
-                  {" 12 MM 120", 0, 160, staff}, {"          ", 0, 104, staff}, {" Crash ", 0, 27, staff}}));
+                  {" 12 MM 120", 0, 160, kStaff}, {"          ", 0, 104, kStaff}, {" Crash ", 0, 27, kStaff}}));
     const host::Bytes* marker = Record("O\x07Sx", 3);
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(hostapi::ReadI16(marker->data(), 38), 6);
     // A hit without its measure number is in measure 1, where hits are not placed: the measure
     // keeps the title block alone, and is not missing.
-    EXPECT_EQ(Placements(1), (std::vector<Placement>{{"File: P 1M1", 0, 122, staff}, {"Date: D    ", 0, 66, staff}}));
+    EXPECT_EQ(Placements(1), (std::vector<Placement>{{"File: P 1M1", 0, 122, kStaff}, {"Date: D    ", 0, 66, kStaff}}));
     // Measure 50 does not exist: nothing of its line is placed or made, and the user is told.
     EXPECT_TRUE(Placements(50).empty());
     EXPECT_EQ(Record("SOMS", 50), nullptr);
@@ -193,6 +192,27 @@ TEST_F(CueSheetImportTest, FileThatCannotBeOpenedChangesNothing) {
     RunTool(kImport, {{"Row0", (TempFolder() / "missing.txt").string()}});
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(Document().Records().Records() == before);
+}
+
+// The document holds one of the two marker line styles (the second, then the first, under key 4)
+// and refuses new line styles: no hit gets its marker lines, the first hit's nor the second's, and
+// its texts are placed all the same.
+TEST_F(CueSheetImportTest, WithoutBothMarkerLineStylesNoHitGetsLines) {
+    for (const char* held : {"C0F1 FFFF FFFF", "400E 0000 0100"}) {
+        SCOPED_TRACE(held);
+        StartHost(
+            std::string(kScore) +
+            "record O\\x06ls other 4 0 hex 72 0000 C003 0000 0000 0000 0000 0000 0000 0300 0000 0000 " + held +
+            " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
+            "0000 0000\n");
+        m_host->SetWritesRefused(MakeTag("O\x06ls"), true);
+        std::ofstream(TempFolder() / "cue.txt") << "Cue: 1M1,Project: P,D\nHIT,2,1,00:02,,Bang,01:00:02:00\n"
+                                                   "HIT,3,1,00:03,,Crash,01:00:03:00\n";
+        Select(1, 1, 1, 12);
+        RunTool(kImport, {{"Row0", (TempFolder() / "cue.txt").string()}});
+        EXPECT_EQ(Record("O\x07Sx", 1), nullptr);
+        EXPECT_EQ(std::make_pair(Placements(2).size(), Placements(3).size()), std::make_pair(size_t{3}, size_t{3}));
+    }
 }
 
 ORDINARY_MUSIC_CASES(CueSheet, "tests/expressions/ordinary.cases", "cuesheet");

@@ -18,24 +18,13 @@
 #include "platform/vcl/registry.h"
 #include "platform/win/keys.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace exprtest {
 
 /// Three expressions in "Arial" (font 2); "Times New Roman" is font 3. Expression 1 is bold with
 /// metatool key 'A', expression 3 has the key 'B'. Expression 1 is placed twice, 2 once.
-inline const char* const kExplorerScore = R"(
-font 2 "Arial"
-font 3 "Times New Roman"
-staff "Flute"
-measures 2
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-expression 1 "dolce" font 2 style 1 metatool 65
-expression 2 "pizz." font 2 size 10
-expression 3 "arco" font 2 metatool 66
-measureexpression 1 1
-measureexpression 2 1
-noteexpression 1 1:1 2
-)";
+inline const std::string kExplorerScore = testsupport::DataText("expressions/ordinary.cases", "ExplorerScore");
 
 class ExplorerTest : public ExpressionsTest {
 protected:

@@ -53,6 +53,14 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
         EXPECT_FALSE(form.DrawCell().Setup(1, shown + 1, false, true));
         EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(shown, 3));
     }
+    // Typed into the slot and taken back where nothing is found: the row past the slot is no slot.
+    form.xSearchText->SetText("XYZ");
+    Editor().ClickCell(1, 1);
+    Editor().ClickCell(1, 1);
+    Type("tutti");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 1);
     form.xSearchText->SetText("PIZ");
     EXPECT_TRUE(form.xSearch->Checked());
     EXPECT_EQ(form.State().ShownCount, 1);
@@ -69,6 +77,10 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     Editor().Editor().PressKey(win::VK_ESCAPE);
     EXPECT_FALSE(form.DrawCell().Setup(1, 2, false, true));
     EXPECT_EQ(std::make_pair(form.State().ShownCount, form.DrawCell().Index), std::make_pair(1, 3));
+    // The row found still shows "pizz."; the row past the slot shows nothing, not a second slot.
+    EXPECT_TRUE(form.DrawCell().Setup(1, 1, false, true) && form.DrawCell().Index == 1);
+    EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true));
+    EXPECT_EQ(form.DrawCell().Index, 2);
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
     // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
     form.Grid->SetHeight(180);
@@ -76,6 +88,12 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     EXPECT_EQ(form.State().ShownCount, 2);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, false, true));
     EXPECT_EQ(form.DrawCell().Index, 3);
+    // A second one typed and taken back leaves the first shown.
+    Editor().ClickCell(1, 3);
+    Editor().ClickCell(1, 3);
+    Type("solo");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(form.State().ShownCount, 2);
     form.xAll->Click();
     std::string cells;
     for (int32_t n = 1; n <= 6; ++n) {
@@ -117,6 +135,15 @@ TEST_F(ExplorerFormTest, DisplaySortedAndReloadKeepTheOrderShown) {
     Close(false);
     Make().Show();
     EXPECT_EQ(texts(), (std::vector<std::string>{"arco", "dolce", "pizz."}));
+    // The shared table is keyed by text again, as a later command's analysis of it reads it.
+    EXPECT_EQ(TextExpressionTable().Options().NumberOrder, 0);
+    // A new expression taken back with Escape takes back its own change only.
+    ChangeText(1, "zart");
+    m_form->NewBtnClick(m_form.get());
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tut");
+    Editor().Editor().PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(m_form->State().ChangedCount, 1);
 }
 
 TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
@@ -141,6 +168,11 @@ TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
     form.xUsage->SetItemIndex(1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 2);  // "arco" is placed nowhere
+    // At least 0 shows all three; the slot after them takes a new expression.
+    form.xAtLeast->SetText("0");
+    form.xTwoDim->SetChecked(false);
+    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_TRUE(form.DrawCell().Setup(1, 4, true, true) && form.DrawCell().Index == 3);
 }
 
 TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
@@ -152,6 +184,20 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
     m_form->Show();
     EXPECT_EQ(m_form->Left(), left);
     EXPECT_EQ(m_form->Top(), 0);
+}
+
+// Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit
+// beside the show box, room for the button panel below them.
+TEST_F(ExplorerFormTest, AFormMadeSmallKeepsRoomForItsBoxesAndButtons) {
+    TTextExprForm& form = Show(kExplorerScore, false);
+    int32_t width = 1;
+    int32_t height = 1;
+    bool resize = false;
+    form.FormCanResize(&form, width, height, resize);
+    EXPECT_EQ(std::make_pair(width, height),
+              std::make_pair(form.Width() - form.ClientWidth() + form.ButtonPanel->Left() + form.ButtonPanel->Width(),
+                             form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
+                                 form.ButtonPanel->Height() + 4));
 }
 
 TEST_F(ExplorerFormTest, ChoosingUsedCountsFirst) {

@@ -154,9 +154,9 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
     }
     form.Grid->SetLeftCol(1);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12
-    // points are 16 pixels, and 4 more.
-    EXPECT_EQ(std::make_pair(form.Grid->ColWidths(1), form.Grid->RowHeights(1)),
-              std::make_pair(form.Grid->Width() / 4, 20));
+    // points are 16 pixels, and 4 more. The text column starts past the number column and a line.
+    EXPECT_EQ(std::make_tuple(form.Grid->ColWidths(1), form.Grid->RowHeights(1), form.Grid->CellRect(1, 1).Left),
+              std::make_tuple(form.Grid->Width() / 4, 20, form.Grid->ColWidths(0) + 1));
     // The expression in its own font, a quarter of its size in from the left; the metatool key
     // at 6 points in the top right corner ('A' is 5 pixels wide there).
     const vcl::TRect text = form.Grid->CellRect(1, 1);
@@ -172,10 +172,7 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
 
 TEST_F(ExplorerGridTest, ATwoWordTextBreaksAtTheLastSpaceThatFits) {
     // Six columns are 83 pixels wide; "molto espressivo" in Arial 8 needs 4 + 87.
-    Show(
-        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"molto espressivo\" font 2 size 8\n"
-        "expression 2 \"sforzandissimo e\" font 2 size 8\n",
-        true);
+    Show(testsupport::DataText("expressions/ordinary.cases", "ExplorerTwoWordTexts"), true);
     // "1 column" to "12 columns", "adjust width", all 13 lines shown when the list drops down.
     ASSERT_EQ(std::make_pair(m_form->xColCount->Items().Count(), m_form->xColCount->DropDownCount()),
               std::make_pair(13, 13));
@@ -370,6 +367,17 @@ TEST_F(ExplorerGridTest, SecondClickOnTheFontCellOpensTheFontList) {
     EXPECT_EQ(Record(0).FontNumber(), 2);
 }
 
+// A font new to a document that has a font 255 becomes font 256, past what an expression's font
+// byte holds: the expression keeps its font and size.
+TEST_F(ExplorerGridTest, AFontPastNumber255IsNotTaken) {
+    Show(std::string(kExplorerScore) + "font 255 \"Wingdings\"\n", false);
+    Editor().ClickCell(ColumnOf(kKindFont), 1);
+    Editor().ClickCell(ColumnOf(kKindFont), 1);
+    m_form->FontBox->SetText("Courier New");
+    m_form->FontBox->PressKey(win::VK_RETURN);
+    EXPECT_EQ(Record(0).FontWord(), (12 << 8) | 2);
+}
+
 TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
     // Kind 2 is key velocity (a word from 0 to 127); kind 3 transpose (may be negative); kind 1
     // tempo has its first value at byte 2 (up to 16384) and its second at byte 0 (up to 1000).
@@ -406,10 +414,7 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
     }
     // Typed over a range, the tempo's second value (word 4) goes only where the kind has one: key
     // velocity keeps its word 4.
-    Show(
-        "font 2 \"Arial\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"a tempo\" font 2 flags 1\n"
-        "expression 2 \"f\" font 2 flags 2 word4 100\n",
-        false);
+    Show(testsupport::DataText("expressions/ordinary.cases", "ExplorerTempoAndVelocity"), false);
     Editor().DragCells(ColumnOf(kKindFirstParam + 1), 2, ColumnOf(kKindFirstParam + 1), 1);
     m_form->Grid->PressKey(win::VK_F2);
     Type("500");
@@ -480,6 +485,11 @@ TEST_F(ExplorerGridTest, EscapeInTheEmptySlotLeavesNoExpression) {
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 3);
     EXPECT_EQ(m_form->Grid->RowCount(), rows);
     EXPECT_EQ(m_form->State().ChangedCount, 0);
+    // Typed again, the new slot below it is measured anew: 10 points are 13 pixels, and 4.
+    m_form->Grid->PressKey(win::VK_F2);
+    Type("tut");
+    EXPECT_EQ(m_form->Grid->RowHeights(rows), 17);
+    Editor().Editor().PressKey(win::VK_ESCAPE);
     Close(true);
     EXPECT_EQ(StoredText(4), "<none>");
     EXPECT_FALSE(TextExpressionTable().Written());

@@ -16,6 +16,7 @@
 #include "platform/host/score_text.h"
 #include "platform/hostapi/layout_records.h"
 #include "platform/win/ui_driver.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/orvex_host.h"
 #include "tests/tools/notes_fixture.h"
 
@@ -25,38 +26,9 @@ constexpr int32_t kTransfer = orvex::ItemNumber(orvex::ToolItem::Transfer);
 /// From 2001 the host keeps staff systems in their 24-byte form, which the test reads.
 constexpr int32_t kHost2001 = 0x06000200;
 
-constexpr const char* kSource = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Flute"
-measures 3 time 4/4 width 300
-system 1 3
-lock 2 3
-beatchart 2 4096:200:180:0 0:20:100:30 2048:100:200:30
-expression 1 "ff" font 0 metatool 3
-expression 2 "dolce" font 1 metatool 4
-expression 3 "" font 1 metatool 5
-pagetext 1 "Full score"
-pagetext 1 "Copyright Halvoran"
-pagetext 1000 "Copyright Halvoran"
-record O\x02pT other -1 0 hex 24 0400 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000
-pagegraphic 1 "logo.bmp"
-pagegraphic 1000 "late.bmp"
-measureexpression 2 1 at 1024 staff 1
-)";
+const std::string kSource = testsupport::DataText("expressions/ordinary.cases", "TransferSource");
 
-constexpr const char* kTarget = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Oboe"
-measures 4 time 3/4
-system 1 2
-system 3 4
-expression 1 "dolce" font 1
-expression 2 "p" font 0
-expression 3 "dolce" font 0
-measureexpression 1 1 staff 1
-)";
+const std::string kTarget = testsupport::DataText("expressions/ordinary.cases", "TransferTarget");
 
 class TransferTest : public testsupport::OrvexHostTest {
 protected:
@@ -83,7 +55,6 @@ protected:
         orvex::TheModule.dispatch.SelectionRecords[1] = m_host->DocumentRegion();
         return orvex::DispatchTool(*m_context, kTransfer, 1, 0);
     }
-    /// Switches to the target document and selects its measures 1 and 2.
     /// The target in front, m. 1-2 selected; with `write`, the next run writes instead of reading.
     void ToTarget(bool write = false) {
         m_host->BringToFront(2);
@@ -92,6 +63,12 @@ protected:
             m_context->Options[orvex::TRANSFER_READ].value = 0;
             m_context->Options[orvex::TRANSFER_WRITE].value = 1;
         }
+    }
+    /// A read run with the rows given on, then the target in front to be written.
+    void ReadThenTarget(std::initializer_list<size_t> rows) {
+        SetRows(rows);
+        EXPECT_EQ(Run(), 1);
+        ToTarget(true);
     }
     const host::Bytes* Other(const char (&tag)[5], int16_t cmper, int16_t inci = 0) {
         return Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag(tag), cmper, inci));
@@ -117,6 +94,16 @@ TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     dialog->OKBtn->Click();
     EXPECT_EQ(Word(Other("otFM", 1), 0), 3);
     EXPECT_EQ(dialog->Context()->Options[orvex::TRANSFER_READ].value, 1);
+}
+
+// A read of m. 1-3 with beat charts says in the dialog's caption how many of them hold a chart: m. 2.
+TEST_F(TransferTest, TheReadCountsTheMeasuresWithABeatChart) {
+    Select(1, 1, 1, 3);
+    win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row3", "1"});
+    win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
+    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::Transfer))));
+    ASSERT_FALSE(orvex::TheModule.dispatch.ModelessFormList.empty());
+    EXPECT_EQ(orvex::TheModule.dispatch.ModelessFormList.back()->Caption(), "Loaded data from 1 measures.");
 }
 
 TEST_F(TransferTest, ReadingAndWritingAtOnceIsRefused) {
@@ -173,9 +160,7 @@ TEST_F(TransferTest, LayoutGoesMeasureForMeasureWithAutomaticSwitching) {
 }
 
 TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS});
     // The last record of a longer chart the target's measure 1 had: it goes.
     Document().Records().Save(host::RecordKey::Other(hostapi::MakeTag("otBC"), 1, 3), host::Bytes(10, 0));
     // A second write gives the same result: the store stays as the read left it.
@@ -195,9 +180,7 @@ TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
 }
 
 TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_EXPRESSION_METATOOLS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_EXPRESSION_METATOOLS});
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Transferred 1 expression metatools."});
     // "dolce" in a text font is number 1 of the target; "ff" and the empty text have no match there.
@@ -208,10 +191,8 @@ TEST_F(TransferTest, ExpressionMetatoolsFindTheSameTextInTheSameKindOfFont) {
 }
 
 TEST_F(TransferTest, PageTextsPassTheWordFilter) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     m_context->Options[orvex::TRANSFER_PAGE_TEXT_WORDS].text = " xyz , copyright";
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_PAGE_TEXTS, orvex::TRANSFER_PAGE_GRAPHICS});
     EXPECT_EQ(Run(), 1);
     ASSERT_NE(Other("O\x02pT", 1, 0), nullptr);
     EXPECT_EQ(Other("O\x02pT", 1, 1), nullptr);
@@ -220,9 +201,7 @@ TEST_F(TransferTest, PageTextsPassTheWordFilter) {
 }
 
 TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURE_EXPRESSIONS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURE_EXPRESSIONS});
     m_context->Options[orvex::TRANSFER_CLEAR_DESTINATION].value = 1;
     EXPECT_EQ(Run(), 1);
     // "ff" at beat 2 of measure 2 lands in measure 1 as the target's new expression 4; the
@@ -238,10 +217,8 @@ TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
 }
 
 TEST_F(TransferTest, AReadPastTheSourcesLastMeasureWritesOnlyTheMeasuresItRead) {
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS, orvex::TRANSFER_MEASURES});
     Select(1, 1, 2, 5);  // the source has 3 measures
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_BEAT_CHARTS, orvex::TRANSFER_MEASURES});
     Select(1, 1, 1, 4);
     const host::Bytes third = *Other("SOMS", 3);
     const host::Bytes fourth = *Other("SOMS", 4);
@@ -270,27 +247,14 @@ TEST_F(TransferTest, AWriteWithNothingReadWritesAndDeletesNothing) {
 
 // Two staves and three measures, locked as one system, written into the last two measures of the
 // one-staff target: what the target has no measure or staff for is not written.
-constexpr const char* kWideSource = R"(
-font 0 "Maestro"
-staff "Flute"
-staff "Oboe"
-measures 3 time 4/4
-system 1 3
-lock 1 3
-expression 1 "ff" font 0
-measureexpression 1 1 staff 1
-measureexpression 2 1 staff 2
-measureexpression 3 1 staff 1
-)";
+const std::string kWideSource = testsupport::DataText("expressions/ordinary.cases", "TransferWideSource");
 
 TEST_F(TransferTest, AShorterNarrowerTargetGetsNothingPastItsMeasuresAndStaves) {
     m_host->AddDocument(host::ParseScoreText(kWideSource, "wide"));
     m_host->BringToFront(3);
     Select(1, 2, 1, 3);
-    SetRows({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURES, orvex::TRANSFER_LOCKED_GROUPS,
-             orvex::TRANSFER_MEASURE_EXPRESSIONS});
-    EXPECT_EQ(Run(), 1);
-    ToTarget(true);
+    ReadThenTarget({orvex::TRANSFER_READ, orvex::TRANSFER_MEASURES, orvex::TRANSFER_LOCKED_GROUPS,
+                    orvex::TRANSFER_MEASURE_EXPRESSIONS});
     Select(1, 1, 3, 4);
     EXPECT_EQ(Run(), 1);
     // Measure 1, staff 1 lands in measure 3; measure 2's staff 2 and measure 3 have no place:

@@ -5,29 +5,19 @@
 #include "expressions/txtexpr.h"
 #include "expressions/txtexpr_sort.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
 using namespace orvex;
 
-constexpr const char* kFonts = R"score(
-font 0 "Maestro"
-font 1 "Times New Roman"
-font 2 "Arial"
-font 3 "Petrucci"
-font 4 "Engraver Font Set"
-font 5 "MyMusic"
-font 6 "Susato"
-font 7 "Opus"
-staff "Flute"
-measures 1
-)score";
+const std::string kFonts = testsupport::DataText("expressions/ordinary.cases", "SortFonts");
 
 class SortEngineTest : public exprtest::ExpressionsTest {
 protected:
-    /// Opens kFonts with the expressions given and loads them into the table.
-    void Load(const std::string& expressions) {
-        OpenScore(std::string(kFonts) + expressions);
+    /// Opens kFonts with the expressions of a listing of ordinary.cases and loads them into the table.
+    void Load(std::string_view listing) {
+        OpenScore(kFonts + testsupport::DataText("expressions/ordinary.cases", listing));
         m_table.LoadFromDocument();
     }
     /// The expression numbers in table order.
@@ -118,13 +108,7 @@ TEST_F(SortEngineTest, TheHostsFontZeroIsAMusicFontWhenNotListed) {
 }
 
 TEST_F(SortEngineTest, AnalysisTrimsAnOpeningParenthesisBeforeLetters) {
-    Load(R"score(
-expression 1 "(pizz.)" font 2
-expression 2 "()" font 2
-expression 3 " 5" font 2
-expression 4 "[arco]" font 2
-expression 5 "(" font 2
-)score");
+    Load("SortAnalysisTrimsAnOpeningParenthesisBeforeLetters");
     m_table.AnalyzeAll();
     EXPECT_TRUE(m_table.Analysed());
     EXPECT_EQ(m_table.Item(0).SortText, "pizz.)");
@@ -137,12 +121,7 @@ expression 5 "(" font 2
 }
 
 TEST_F(SortEngineTest, MusicFontsGetTheirCharacterOrderAndSection) {
-    Load(R"score(
-expression 1 "¯¸" font 4
-expression 2 "pizz." font 2
-expression 3 "Z" font 3
-expression 4 "f" font 7
-)score");
+    Load("SortMusicFontsGetTheirCharacterOrderAndSection");
     m_table.SortTables().Build("");
     m_table.Options().MusicFontsFirst = 1;
     m_table.Options().SortMusicFonts = 1;
@@ -166,11 +145,7 @@ expression 4 "f" font 7
 }
 
 TEST_F(SortEngineTest, FamilySizeAndStyleSectionsByPriority) {
-    Load(R"score(
-expression 1 "a" font 2 size 10 style 1
-expression 2 "b" font 1 size 0 style 255
-expression 3 "c" font 1 size 1 style 254
-)score");
+    Load("SortFamilySizeAndStyleSectionsByPriority");
     TSortOptions& options = m_table.Options();
     options.SeparateFamilies = 1;
     options.SeparateSizes = 1;
@@ -195,13 +170,7 @@ expression 3 "c" font 1 size 1 style 254
 }
 
 TEST_F(SortEngineTest, EmptyExpressionsStickToTheirPredecessor) {
-    Load(R"score(
-expression 1 "" font 2
-expression 2 "zeta" font 2
-expression 3 "" font 2
-expression 4 "alpha" font 2
-expression 5 "beta" font 2 size 1
-)score");
+    Load("SortEmptyExpressionsStickToTheirPredecessor");
     m_table.Options().EmptySticks = 1;
     m_table.Options().SeparateSizes = 1;
     m_table.Options().SizePriority = 1;
@@ -216,22 +185,13 @@ expression 5 "beta" font 2 size 1
 }
 
 TEST_F(SortEngineTest, AnEmptyTextSortsFirstWithoutStickiness) {
-    Load(R"score(
-expression 1 "b" font 2
-expression 2 "" font 2
-expression 3 "a" font 2
-)score");
+    Load("SortAnEmptyTextSortsFirstWithoutStickiness");
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
 }
 
 TEST_F(SortEngineTest, WholeNumbersCompareByValue) {
-    Load(R"score(
-expression 1 "10" font 2
-expression 2 "9" font 2
-expression 3 "010" font 2
-expression 4 "1a" font 2
-)score");
+    Load("SortWholeNumbersCompareByValue");
     m_table.AnalyzeAll();
     EXPECT_GT(CompareTxtExprRec(&m_table.Item(0), &m_table.Item(1)), 0);  // 10 after 9
     EXPECT_LT(CompareTxtExprRec(&m_table.Item(2), &m_table.Item(1)), 0);  // "010" before "9" as text
@@ -239,6 +199,9 @@ expression 4 "1a" font 2
     EXPECT_EQ(CompareTxtExprRec(&m_table.Item(0), &m_table.Item(0)), 0);
     EXPECT_LT(CompareTxtExprRec(nullptr, &m_table.Item(0)), 0);
     EXPECT_GT(CompareTxtExprRec(&m_table.Item(0), nullptr), 0);
+    // A key that begins with the other's key sorts after it, whatever the texts: "010" after "9".
+    m_table.Item(2).SortKey = m_table.Item(1).SortKey + "x";
+    EXPECT_GT(CompareTxtExprRec(&m_table.Item(2), &m_table.Item(1)), 0);
     // Whole numbers and texts need not order transitively: the sort still ends.
     m_table.Sort(false);
     EXPECT_EQ(m_table.ExpressionCount(), 4);
@@ -252,6 +215,7 @@ TEST_F(SortEngineTest, LocaleOrderAndTheCaseOption) {
     EXPECT_GT(LocaleCompare("\xE9t\xE9", "ete", true), 0);
     EXPECT_LT(LocaleCompare("ete", "\xE9tz", true), 0);  // accents count after letters
     EXPECT_LT(LocaleCompare("a-b", "a1", true), 0);      // signs before digits
+    EXPECT_LT(LocaleCompare("a!", "a#", true), 0);       // signs among themselves in code order
     EXPECT_LT(LocaleCompare("9", "a", true), 0);         // digits before letters
     EXPECT_LT(LocaleCompare("abc", "abcd", true), 0);
     // Windows-1252 capitals: sharp s and the division sign have none.
@@ -260,11 +224,7 @@ TEST_F(SortEngineTest, LocaleOrderAndTheCaseOption) {
 }
 
 TEST_F(SortEngineTest, SortMapsEveryOldNumberToItsNewPlace) {
-    Load(R"score(
-expression 1 "molto" font 2
-expression 2 "Adagio" font 2
-expression 3 "dolce" font 2
-)score");
+    Load("SortSortMapsEveryOldNumberToItsNewPlace");
     m_table.Sort(false);
     EXPECT_TRUE(m_table.Sorted());
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
@@ -278,10 +238,7 @@ expression 3 "dolce" font 2
 }
 
 TEST_F(SortEngineTest, NumberOrderRestoresTheDocumentOrder) {
-    Load(R"score(
-expression 1 "b" font 2
-expression 2 "a" font 2
-)score");
+    Load("SortNumberOrderRestoresTheDocumentOrder");
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 1}));
     m_table.Options().NumberOrder = 1;

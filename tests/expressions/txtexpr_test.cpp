@@ -8,6 +8,7 @@
 #include "core/tool_context.h"
 #include "expressions/txtexpr.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using exprtest::kTagExpression;
 using exprtest::kTagMetatool;
 using exprtest::kTagPlayback;
 
-constexpr const char* kFonts = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-font 2 "Arial"
-font 3 "Petrucci"
-staff "Flute"
-staff "Oboe"
-measures 4
-)";
+const std::string kFonts = testsupport::DataText("expressions/ordinary.cases", "TableFonts");
 
 /// Expressions n "E<n>" for the numbers given, in Arial 12.
 std::string Expressions(const std::vector<int32_t>& numbers) {
@@ -35,7 +28,16 @@ std::string Expressions(const std::vector<int32_t>& numbers) {
     return text;
 }
 
-class TextExpressionTableTest : public exprtest::ExpressionsTest {};
+class TextExpressionTableTest : public exprtest::ExpressionsTest {
+protected:
+    /// Opens the score and loads its expressions into the table.
+    TTextExpressions& Load(const std::string& score) {
+        OpenScore(score);
+        m_table.LoadFromDocument();
+        return m_table;
+    }
+    TTextExpressions m_table;
+};
 
 TEST_F(TextExpressionTableTest, ConstructedEmptyAndStale) {
     TTextExpressions table;
@@ -49,9 +51,7 @@ TEST_F(TextExpressionTableTest, ConstructedEmptyAndStale) {
 }
 
 TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
-    OpenScore(Expressions({1, 2, 3, 4, 5, 9, 10}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1, 2, 3, 4, 5, 9, 10}));
     ASSERT_EQ(table.Count(), 10);
     EXPECT_EQ(table.ExpressionCount(), 10);
     EXPECT_EQ(table.LastNumber(), 10);
@@ -74,18 +74,14 @@ TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
 }
 
 TEST_F(TextExpressionTableTest, GapsOfUpTo101NumbersAreBridged) {
-    OpenScore(Expressions({1, 103}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1, 103}));
     EXPECT_EQ(table.Count(), 103);
     EXPECT_EQ(table.Item(101).Text, "empty: 102 (not read)");
     EXPECT_EQ(table.Item(102).Text, "E103");
 }
 
 TEST_F(TextExpressionTableTest, The102ndMissingNumberEndsTheScan) {
-    OpenScore(Expressions({1, 104}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1, 104}));
     EXPECT_EQ(table.Count(), 1);
     EXPECT_FALSE(table.EmptyMet());
     EXPECT_EQ(table.LastNumber(), 1);
@@ -96,17 +92,13 @@ TEST_F(TextExpressionTableTest, TheScanEndsAtNumber10000) {
     for (int32_t n = 100; n <= 10100; n += 100) {
         numbers.push_back(n);
     }
-    OpenScore(Expressions(numbers));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions(numbers));
     EXPECT_EQ(table.Count(), 10000);
     EXPECT_EQ(table.Item(9999).Text, "E10000");
 }
 
 TEST_F(TextExpressionTableTest, OutsideTheTableItemIsTheZeroRecord) {
-    OpenScore(Expressions({1, 2}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1, 2}));
     const TTxtExprRec* before = &table.Item(-1);
     const TTxtExprRec* after = &table.Item(table.Count());
     EXPECT_EQ(before, after);
@@ -124,13 +116,11 @@ TEST_F(TextExpressionTableTest, OutsideTheTableItemIsTheZeroRecord) {
 }
 
 TEST_F(TextExpressionTableTest, PlaybackDataAndItsMissingRecord) {
-    OpenScore(std::string(kFonts) + R"(
+    TTextExpressions& table = Load(std::string(kFonts) + R"(
 expression 1 "f" font 0 playback 0000000004000200A0000110
 expression 2 "p" font 0 flags 2048
 expression 3 "mf" font 0 flags 7
 )");
-    TTextExpressions table;
-    table.LoadFromDocument();
     ASSERT_EQ(table.Count(), 3);
     EXPECT_TRUE(table.Item(0).HasPlayback());
     EXPECT_EQ(table.Item(0).Playback, (std::array<uint8_t, 12>{0, 0, 0, 0, 0x04, 0, 0x02, 0, 0xA0, 0, 0x01, 0x10}));
@@ -167,9 +157,8 @@ expression 2 "p" font 0 metatool 80
 }
 
 TEST_F(TextExpressionTableTest, FindOrCreateComparesTextFontSizeAndStyle) {
-    OpenScore(std::string(kFonts) + "expression 1 \"cresc.\" font 1 size 12 word4 7 word6 -3 flags 5\n");
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table =
+        Load(std::string(kFonts) + "expression 1 \"cresc.\" font 1 size 12 word4 7 word6 -3 flags 5\n");
     // Words given as 0 are not compared.
     EXPECT_EQ(table.FindOrCreate("cresc.", nullptr, 12, 0, 0, 0, 0, 1), 1);
     EXPECT_EQ(table.FindOrCreate("cresc.", nullptr, 12, 0, 5, 7, -3, 1), 1);
@@ -193,9 +182,7 @@ TEST_F(TextExpressionTableTest, FindOrCreateComparesTextFontSizeAndStyle) {
 }
 
 TEST_F(TextExpressionTableTest, WriteBackOfAnEmptyTextStoresOneBlank) {
-    OpenScore(Expressions({1}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1}));
     table.Item(0).Text.clear();
     table.WriteBack(1, false);
     EXPECT_EQ(StoredText(1), " ");
@@ -205,12 +192,10 @@ TEST_F(TextExpressionTableTest, WriteBackOfAnEmptyTextStoresOneBlank) {
 }
 
 TEST_F(TextExpressionTableTest, WriteBackKeepsPlaybackAndMetatoolInStep) {
-    OpenScore(std::string(kFonts) + R"(
+    TTextExpressions& table = Load(std::string(kFonts) + R"(
 expression 1 "f" font 0 playback 0102030405060708090A0B0C metatool 5
 expression 2 "p" font 0 playback 0102030405060708090A0B0C
 )");
-    TTextExpressions table;
-    table.LoadFromDocument();
     table.Item(0).SetEnclosure({7, 8, 9});
     table.Item(0).Modified = 1;
     table.Item(1).SetFlags(0);
@@ -225,9 +210,7 @@ expression 2 "p" font 0 playback 0102030405060708090A0B0C
 }
 
 TEST_F(TextExpressionTableTest, PlaceholdersAreNeverWritten) {
-    OpenScore(Expressions({1, 3}));
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(Expressions({1, 3}));
     table.Item(1).Modified = 1;
     table.WriteBackModified();
     EXPECT_FALSE(table.Written());
@@ -263,31 +246,10 @@ TEST_F(TextExpressionTableTest, TheReuseTestFollowsTheDocument) {
 }
 
 /// Two staves, measure expressions, note expressions and a shape expression.
-constexpr const char* kPlaced = R"(
-font 2 "Arial"
-staff "Flute"
-staff "Oboe"
-measures 3
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 2 2 c4/2 r/2
-expression 1 "one" font 2
-expression 2 "two" font 2
-expression 3 "three" font 2
-expression 4 "four" font 2
-measureexpression 1 3 staff 1
-measureexpression 1 3 at 512
-measureexpression 2 1 shape
-measureexpression 3 2
-noteexpression 1 1:2 3
-noteexpression 1 1:2 1 shape
-noteexpression 2 2:1 2
-noteexpression 2 2:1 9
-)";
+const std::string kPlaced = testsupport::DataText("expressions/ordinary.cases", "TablePlacements");
 
 TEST_F(TextExpressionTableTest, CountUsageCountsTextPlacementsOnly) {
-    OpenScore(kPlaced);
-    TTextExpressions table;
-    table.LoadFromDocument();
+    TTextExpressions& table = Load(kPlaced);
     EXPECT_TRUE(table.CountUsage());
     EXPECT_TRUE(table.UsageCounted());
     EXPECT_EQ(table.Item(0).UsageCount, 0);  // only as a shape expression
@@ -297,23 +259,19 @@ TEST_F(TextExpressionTableTest, CountUsageCountsTextPlacementsOnly) {
 }
 
 TEST_F(TextExpressionTableTest, AStoppedCountSaysSo) {
-    OpenScore(kPlaced);
+    TTextExpressions& table = Load(kPlaced);
     m_host->Progress().StopNextAt(1);
-    TTextExpressions table;
-    table.LoadFromDocument();
     EXPECT_FALSE(table.CountUsage());
     EXPECT_EQ(table.Item(2).UsageCount, 0);
 }
 
 TEST_F(TextExpressionTableTest, RenumberingFollowsTheSort) {
-    OpenScore(std::string(kPlaced) + R"(
+    TTextExpressions& table = Load(std::string(kPlaced) + R"(
 expression 5 "five" font 2
 expression 6 "six" font 2
 expression 7 "aaa" font 2 metatool 12
 measureexpression 2 7
 )");
-    TTextExpressions table;
-    table.LoadFromDocument();
     table.Sort(false);
     // "aaa" sorts first, then "five", "four", "one", "six", "three", "two".
     ASSERT_EQ(table.Item(0).Number, 7);
@@ -335,13 +293,11 @@ measureexpression 2 7
 }
 
 TEST_F(TextExpressionTableTest, FilterBySearchUsageAndMetatools) {
-    OpenScore(std::string(kPlaced) + R"(
+    TTextExpressions& table = Load(std::string(kPlaced) + R"(
 expression 5 " " font 2
 expression 6 "tiny" font 2 size 2
 expression 7 "Three Times" font 2 metatool 3
 )");
-    TTextExpressions table;
-    table.LoadFromDocument();
     ASSERT_TRUE(table.CountUsage());
     table.SortTables().Build("");
 

@@ -22,6 +22,7 @@
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
 #include "tests/expressions/expressions_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/notes_fixture.h"
 
 namespace {
@@ -32,13 +33,7 @@ using exprtest::kTagExpression;
 /// Twenty expressions "x01" .. "x20" (written in reverse alphabetical order for the even ones);
 /// expressions 3, 6, 9, 12 and 15 are not placed.
 std::string TwentyExpressions() {
-    std::string text = R"(
-font 2 "Arial"
-staff "Flute"
-staff "Oboe"
-measures 2
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-)";
+    std::string text = testsupport::DataText("expressions/ordinary.cases", "SorterTwoStaves");
     for (int32_t n = 1; n <= 20; ++n) {
         const std::string name = n % 2 == 0 ? "y" + std::to_string(100 - n) : "x" + std::to_string(10 + n);
         text += "expression " + std::to_string(n) + " \"" + name + "\" font 2\n";
@@ -55,8 +50,19 @@ notes 1 1 c5/4 d5/4 e5/4 f5/4
 
 class SorterFormTest : public exprtest::ExpressionsTest {
 protected:
-    std::unique_ptr<TTextExprSorter> MakeForm() {
-        return std::unique_ptr<TTextExprSorter>(vcl::Create<TTextExprSorter>(nullptr));
+    /// The sorter form; in options mode without the delete controls.
+    std::unique_ptr<TTextExprSorter> MakeForm(int32_t mode = kSorterApplyMode) {
+        std::unique_ptr<TTextExprSorter> form(vcl::Create<TTextExprSorter>(nullptr));
+        if (mode == kSorterOptionsMode) {
+            form->SetMode(kSorterOptionsMode);
+            form->SetShowDeleteMark(false);
+        }
+        return form;
+    }
+    /// An empty score in front and the sorter form for it.
+    std::unique_ptr<TTextExprSorter> BlankForm() {
+        OpenScore("staff \"Flute\"\nmeasures 1\n");
+        return MakeForm();
     }
     std::vector<std::string> Priorities(const TTextExprSorter& form) {
         return {form.FamPriority->Text(), form.SizePriority->Text(), form.StylePriority->Text()};
@@ -64,26 +70,21 @@ protected:
 };
 
 TEST_F(SorterFormTest, DesignedDefaults) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     EXPECT_EQ(form->Name(), "TextExprSorter");
     EXPECT_TRUE(form->ShowDeleteMark());
     EXPECT_EQ(form->Mode(), kSorterApplyMode);
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_FALSE(form->SepFamilies->Checked());
-    EXPECT_TRUE(form->MusicFontsFirst->Checked());
-    EXPECT_TRUE(form->DoSortMusical->Checked());
-    EXPECT_TRUE(form->EmptyStick->Checked());
-    EXPECT_FALSE(form->CaseSens->Checked());
-    EXPECT_EQ(form->ClientWidth(), 625);
-    EXPECT_EQ(form->ClientHeight(), 290);
+    EXPECT_EQ(std::make_tuple(form->SepFamilies->Checked(), form->MusicFontsFirst->Checked(),
+                              form->DoSortMusical->Checked(), form->EmptyStick->Checked(), form->CaseSens->Checked(),
+                              form->ClientWidth(), form->ClientHeight()),
+              std::make_tuple(false, true, true, true, false, 625, 290));
     EXPECT_EQ(form->TxtSortGoBtn->ModalResult(), vcl::mrOk);
     EXPECT_EQ(form->FamUpDown->Min(), 0);
 }
 
 TEST_F(SorterFormTest, TypingATakenPriorityMovesTheOthers) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     form->StylePriority->SetText("1");
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"3", "2", "1"}));
     // The arrows step on from what the edits show.
@@ -99,35 +100,27 @@ TEST_F(SorterFormTest, TypingATakenPriorityMovesTheOthers) {
 // What Go saves is what the next opening shows.
 TEST_F(SorterFormTest, TheSavedPrioritiesReadBackAsShown) {
     OpenScore("staff \"Flute\"\nexpression 1 \"b\"\nmeasures 1\n");
-    for (const auto& [typed, shown] :
-         std::vector<std::pair<std::string, std::vector<std::string>>>{{"7", {"2", "3", "1"}}}) {
-        SCOPED_TRACE("typed " + typed);
-        {
-            auto form = MakeForm();
-            form->SetMode(kSorterOptionsMode);
-            form->SetShowDeleteMark(false);
-            form->StylePriority->SetText("1");
-            // The priorities show with two criteria checked.
-            win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SepSizes", "checked"});
-            win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SepStyles", "checked"});
-            win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SizePriority", typed});
-            win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
-            ASSERT_EQ(form->ShowModal(), vcl::mrOk);
-            EXPECT_EQ(Priorities(*form), shown);
-        }
-        auto again = MakeForm();
-        again->SetMode(kSorterOptionsMode);
-        again->SetShowDeleteMark(false);
-        win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
-        again->ShowModal();
-        EXPECT_EQ(Priorities(*again), shown);
+    const std::vector<std::string> shown = {"2", "3", "1"};
+    {
+        auto form = MakeForm(kSorterOptionsMode);
+        form->StylePriority->SetText("1");
+        // The priorities show with two criteria checked.
+        win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SepSizes", "checked"});
+        win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SepStyles", "checked"});
+        win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SizePriority", "7"});
+        win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
+        ASSERT_EQ(form->ShowModal(), vcl::mrOk);
+        EXPECT_EQ(Priorities(*form), shown);
     }
+    auto again = MakeForm(kSorterOptionsMode);
+    win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
+    again->ShowModal();
+    EXPECT_EQ(Priorities(*again), shown);
 }
 
 // The priorities show with two criteria checked or more: those of the checked ones.
 TEST_F(SorterFormTest, PrioritiesShowWithTwoCriteria) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     const std::pair<const char*, const char*> cases[] = {
         {"Families Sizes Styles", "Label Fam Fam Size Size Style Style"},
         {"Families Sizes", "Label Fam Fam Size Size"},
@@ -160,8 +153,7 @@ TEST_F(SorterFormTest, PrioritiesShowWithTwoCriteria) {
 }
 
 TEST_F(SorterFormTest, DeleteOnlyShowsWithDelete) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     form->DeleteUnused->SetChecked(true);
     form->NoSorting->SetChecked(true);
     EXPECT_TRUE(form->NoSorting->Visible());
@@ -171,8 +163,7 @@ TEST_F(SorterFormTest, DeleteOnlyShowsWithDelete) {
 }
 
 TEST_F(SorterFormTest, ApplyModeTextsInEnglish) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     form->SetMode(kSorterApplyMode);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
     EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
@@ -186,9 +177,7 @@ TEST_F(SorterFormTest, ApplyModeTextsInEnglish) {
 TEST_F(SorterFormTest, OptionsModeTextsInGermanAndNoDeleteControls) {
     OpenScore("staff \"Flute\"\nmeasures 1\n");
     TheAccessLayer.host.language = 1;
-    auto form = MakeForm();
-    form->SetMode(kSorterOptionsMode);
-    form->SetShowDeleteMark(false);
+    auto form = MakeForm(kSorterOptionsMode);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
     form->ShowModal();
     EXPECT_EQ(form->TxtSortGoBtn->Caption(), "Ok");
@@ -203,9 +192,7 @@ TEST_F(SorterFormTest, OptionsModeTextsInGermanAndNoDeleteControls) {
 
 TEST_F(SorterFormTest, OptionsModeRemembersUnderItsOwnName) {
     OpenScore("staff \"Flute\"\nexpression 1 \"b\"\nexpression 2 \"a\"\nmeasures 1\n");
-    auto form = MakeForm();
-    form->SetMode(kSorterOptionsMode);
-    form->SetShowDeleteMark(false);
+    auto form = MakeForm(kSorterOptionsMode);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "CaseSens", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(form->ShowModal(), vcl::mrOk);
@@ -314,8 +301,7 @@ TEST_F(SorterFormTest, AViewOtherThanAllStavesIsRefused) {
 }
 
 TEST_F(SorterFormTest, DefaultsKeepTheFormOpen) {
-    OpenScore("staff \"Flute\"\nmeasures 1\n");
-    auto form = MakeForm();
+    auto form = BlankForm();
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "SepFamilies", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "DefaultsBtn", ""});
     EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
@@ -435,9 +421,9 @@ TEST_F(SorterDispatchTest, AStoppedUsageCountSaysNothingWasDeleted) {
 
 TEST_F(SorterDispatchTest, LevelTwoReadsOrComparesTheSharedTable) {
     Start(TwentyExpressions());
-    Level2Handlers()[72] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
-    Level2Handlers()[25] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
-    Level2Handlers()[32] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
+    for (const int32_t item : {72, 25, 32}) {
+        Level2Handlers()[item] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
+    }
     TheModule.dispatch.QuerySelectionFromHost = false;
     TheModule.dispatch.CurrentRegion = &TheModule.dispatch.SelectionRecords[1];
     auto context = InitToolContext();

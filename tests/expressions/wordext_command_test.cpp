@@ -19,6 +19,7 @@
 #include "platform/hostapi/lyric_records.h"
 #include "platform/win/system.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/orvex_host.h"
 #include "tests/tools/notes_fixture.h"
 
@@ -66,23 +67,7 @@ using Words = std::vector<std::vector<int16_t>>;
 
 // "Ah," over c4 and d4; "sing" (a hyphen follows) over e4 and f4; "ing" over g4 and a grace note,
 // then a rest; "now" over the notes of measure 3 and the g4 of measure 4 (one system).
-constexpr const char* kWithinSystems = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Voice"
-measures 4
-system 1 2
-system 3 4
-notes 1 1 c4/4 d4/4 e4/4 f4/4
-notes 1 2 g4/2 d5/8g r/2
-notes 1 3 c4/4 d4/4 e4/4 f4/4
-notes 1 4 g4/1
-lyric verse 1 "Ah, sing-ing now"
-syllable 1 1:1 verse 1 1
-syllable 1 1:3 verse 1 2
-syllable 1 2:1 verse 1 3
-syllable 1 3:1 verse 1 4
-)";
+const std::string kWithinSystems = testsupport::DataText("expressions/ordinary.cases", "WordExtWithinSystems");
 
 TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
     StartHost(kWithinSystems);
@@ -102,17 +87,7 @@ TEST_F(WordExtCommandTest, MelismasGetExtensionsWithinTheirSystem) {
 }
 
 // "Glo" over c4 and d4 of measure 1 and e4 of measure 2, then the system breaks before f4.
-constexpr const char* kAcrossSystems = R"(
-font 0 "Maestro"
-font 1 "Times New Roman"
-staff "Voice"
-measures 3
-system 1 2
-system 3 3
-notes 1 1 c4/2 d4/2
-notes 1 2 e4/1
-notes 1 3 f4/2 r/2
-)";
+const std::string kAcrossSystems = testsupport::DataText("expressions/ordinary.cases", "WordExtAcrossSystems");
 const std::string kGloryText = "^font(Times New Roman)^size(14)^efx(italic)Glo ^size(12)^efx(plain)ry";
 const std::string kContinuedText = kGloryText + " ^size(14)^efx(italic)\xA0 ";
 
@@ -159,6 +134,17 @@ TEST_F(WordExtCommandTest, AStrayContinuationLosesItsAssignment) {
     EXPECT_EQ(Assignments(2, 0), Words{});
     EXPECT_EQ(Assignments(3, 0), (Words{{1, 3, -74, 0, 79}}));
     EXPECT_EQ(VerseText(1), kContinuedText);
+}
+
+// A text the host refuses to write takes no continuation syllable: "Glo" keeps its extension to
+// the system's end and the new system's first note gets none.
+TEST_F(WordExtCommandTest, ATextThatCannotBeWrittenGetsNoContinuation) {
+    StartHost(AcrossSystems(kGloryText));
+    m_host->SetWritesRefused(hostapi::kTagVerseText, true);
+    EXPECT_EQ(RunWithShift(kWordExtensions), 1);
+    EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 388}}));
+    EXPECT_EQ(Assignments(3, 0), Words{});
+    EXPECT_EQ(VerseText(1), kGloryText);
 }
 
 TEST_F(WordExtCommandTest, LayersSingingOneTextEachAddTheirSyllable) {
@@ -235,15 +221,7 @@ struct BarlineCase {
 class WordExtBarlineTest : public WordExtCommandTest, public testing::WithParamInterface<BarlineCase> {};
 
 TEST_P(WordExtBarlineTest, BarlinesTwoAndFiveEndTheMelisma) {
-    StartHost(R"(
-staff "Voice"
-measures 2
-system 1 2
-notes 1 1 c4/2 d4/2
-notes 1 2 e4/2 r/2
-lyric verse 1 "Ah"
-syllable 1 1:1 verse 1 1
-)");
+    StartHost(testsupport::DataText("expressions/ordinary.cases", "WordExtBarlines"));
     SetMeasureByte(1, 10, static_cast<uint8_t>(GetParam().barline << 4));
     const host::RecordKey system = host::RecordKey::Other(hostapi::kTagStaffSystem, 1, 0);
     host::Bytes record = *Document().Records().Find(system);
@@ -262,14 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Barlines, WordExtBarlineTest,
 
 TEST_F(WordExtCommandTest, ALengthOfZeroWritesNothing) {
     // "Ahhhhh" is 144 wide: (144 - 24) + 25 - (144 + 4) < 0.
-    StartHost(R"(
-staff "Voice"
-measures 1
-system 1 1
-notes 1 1 c4/2 d4/2
-lyric verse 1 "Ahhhhh"
-syllable 1 1:1 verse 1 1 extension 7
-)");
+    StartHost(testsupport::DataText("expressions/ordinary.cases", "WordExtLengthOfZero"));
     EXPECT_EQ(RunWithShift(kWordExtensions), 0);
     EXPECT_EQ(Assignments(1, 0), (Words{{1, 1, 0, 0, 7}}));
 }

@@ -35,12 +35,14 @@ class Recorder : public orvex::CRegionEnum {
 public:
     std::vector<std::string> log;
     bool begin = true;
+    int32_t layers = 0;  ///< the layers begun
 
 protected:
     void VisitEntry(hostapi::ConstEntryView entry, const orvex::EntryInfo& info) override {
         log.push_back("  entry at " + std::to_string(entry.position()) + " " + Hex(info.flags & 0xF));
     }
     void BeginLayer(uint32_t walkFlags) override {
+        ++layers;
         if (m_layer == 0) {
             log.push_back("staff " + std::to_string(m_staff) + " measure " + std::to_string(m_measure) + " " +
                           Hex(walkFlags));
@@ -75,6 +77,7 @@ TEST_F(RegionWalkTest, WalksPageByPageWithTheFlags) {
         "staff 2 measure 3 700",  "  entry at 0 3",         "staff 2 measure 4 2B00",
     };
     EXPECT_EQ(walker.log, expected);
+    EXPECT_EQ(walker.layers, 8 * 4);  // the four layers of each of the eight cells
     EXPECT_FALSE(m_host->Progress().IsOpen());
 }
 

@@ -150,4 +150,14 @@ inline std::string TestCaseField(const std::string& file, std::string_view group
                   fill);
 }
 
+/// The listing `name` as one text, each of its lines ended by a newline: a score text kept in a
+/// data file.
+inline std::string DataText(const std::string& file, std::string_view name) {
+    std::string text;
+    for (const std::string& line : DataListing(file, name)) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 }  // namespace testsupport
