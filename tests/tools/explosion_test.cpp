@@ -313,6 +313,21 @@ TEST_F(ExplosionCommandTest, NamesAndClefsFollowTheMusic) {
     EXPECT_EQ(LinesWith(host::CellListing(Document(), {2, 4}, {2, 2}), "at 0,"), Listing("TheRangeOfStaves2To4"));
 }
 
+// The third flute's part lies under the first flute's on staff 1, then in the middle of measure 1
+// goes to staff 3 (PartMovesDownScore), while the first flute plays on on staff 1 and staff 2 rests:
+// the copy of whole measures cannot follow such a change, and the user is told to mend the measure.
+TEST_F(ExplosionCommandTest, APartLeavingAStaffThatPlaysOnInTheMeasureIsWarnedAbout) {
+    StartHost(ScoreText("PartMovesDownScore"));
+    Select(1, 3, 1, 1);
+    RunWithShift(kExplodeStaves);
+    FinishExplosion();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Warning: cannot handle a special case of a mid-measure part change "
+                                        "in measure 1. Please correct that measure after completion of "
+                                        "this process!",
+                                        StartAndEnd()[0], StartAndEnd()[1]}));
+}
+
 ORDINARY_MUSIC_CASES(Explosion, "tests/tools/ordinary.cases", "explosion");
 ORDINARY_MUSIC_CASES(ExplosionMore, "tests/tools/ordinary-more.cases", "explosion");
 
