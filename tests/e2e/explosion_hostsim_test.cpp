@@ -34,11 +34,6 @@ protected:
     }
 };
 
-/// Staff 3 of the flutes' document after the explosion: the second flute's notes.
-std::vector<std::string> Staff3Exploded() {
-    return testsupport::DataListing(kCases, "Staff3Exploded");
-}
-
 /// The lines of a field of a data case, each ended by a newline ("" for none).
 std::string Lines(const std::string& field) {
     return field.empty() ? "" : field + "\n";
@@ -76,11 +71,9 @@ TEST_F(ExplosionHostsimTest, TheDistributionCountsEachMeasureOnce) {
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> ends;
-    for (const std::string& line : result.out) {
-        if (line.starts_with("host: progress ends after ") && line.find(" of 6 steps") != std::string::npos) {
-            ends.push_back(line);
-        }
-    }
+    std::ranges::copy_if(result.out, std::back_inserter(ends), [](const std::string& line) {
+        return line.starts_with("host: progress ends after ") && line.find(" of 6 steps") != std::string::npos;
+    });
     testsupport::ExpectLines({"host: progress ends after 2 of 6 steps", "host: progress ends after 6 of 6 steps",
                               "host: progress ends after 6 of 6 steps"},
                              ends);
@@ -123,10 +116,9 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     const auto result = testsupport::RunHostsim(script, RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
-    const std::string cells = "cells of document 1 \"explosion\": staff 3, all measures";
-    const std::vector<std::string> empty = {"  staff 3, measure 1: no entries", "  staff 3, measure 2: no entries"};
-    testsupport::ExpectLines(GetParam().Number("finished") != 0 ? Staff3Exploded() : empty,
-                             testsupport::LinesStartingWith(out, cells, "  "));
+    testsupport::ExpectLines(
+        testsupport::DataListing(kCases, GetParam().Number("finished") != 0 ? "Staff3Exploded" : "Staff3Empty"),
+        testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": staff 3, all measures", "  "));
     testsupport::ExpectLines(
         testsupport::DataListing(kCases, "TheRunEndsOnItsOwnDocument"),
         testsupport::LinesStartingWith(
@@ -273,7 +265,7 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
     } else {
         EXPECT_TRUE(Said(out, "The Part Distribution process has terminated")) << "the run finished";
         testsupport::ExpectLines(
-            Staff3Exploded(),
+            testsupport::DataListing(kCases, "Staff3Exploded"),
             testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": staff 3, all measures", "  "));
     }
     for (const std::string& line : out) {

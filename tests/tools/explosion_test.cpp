@@ -43,9 +43,11 @@ protected:
         orvex::Record12 record;
         return orvex::LoadRecordOtDY(1, 0, record);
     }
-    bool Shown(const std::string& text) {
-        const std::vector<std::string> shown = Messages();
-        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    bool Shown(const std::string& text) { return std::ranges::count(Messages(), text) > 0; }
+    /// The flutes' document, staff 1 chosen over both measures.
+    void StartFlutes() {
+        StartHost(kFlutes);
+        Select(1, 1, 1, 2);
     }
     /// The user keeps the host's window in front while the explosion takes its steps through the
     /// host, until it ends.
@@ -89,8 +91,7 @@ TEST_F(ExplosionCommandTest, AHostBefore1998IsRefused) {
 }
 
 TEST_F(ExplosionCommandTest, ATwoPartStaffGetsANewStaffAndLosesItsDesignation) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     EXPECT_EQ(RunWithShift(kExplodeStaves), 1);
     EXPECT_EQ(StaffCount(), 3);
     EXPECT_FALSE(HasMeasureExpression());
@@ -131,8 +132,7 @@ TEST_F(ExplosionCommandTest, FortyStavesAreTheLargestGroupTakenWithoutAWarning) 
 }
 
 TEST_F(ExplosionCommandTest, TheStepsRunThroughTheHostUntilTheExplosionEnds) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithShift(kExplodeStaves);
     // Each step synthesises the keypad plus; the timer then makes the host call again.
     IdleUntilTheEnd();
@@ -142,8 +142,7 @@ TEST_F(ExplosionCommandTest, TheStepsRunThroughTheHostUntilTheExplosionEnds) {
 }
 
 TEST_F(ExplosionCommandTest, WithoutNewStavesTheNextStaffTakesThePart) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithGo({{"Create new staves?", "0"}});
     EXPECT_EQ(StaffCount(), 2);
     ASSERT_NE(Running(), nullptr);
@@ -153,8 +152,7 @@ TEST_F(ExplosionCommandTest, WithoutNewStavesTheNextStaffTakesThePart) {
 }
 
 TEST_F(ExplosionCommandTest, GoAfterAnotherDialogRunLeavesTheContextWithOneOwner) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     // Process extracted parts from its options dialog, which stays open with its context.
     win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
     Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::ProcessParts))));
@@ -176,8 +174,7 @@ TEST_F(ExplosionCommandTest, GoAfterAnotherDialogRunLeavesTheContextWithOneOwner
 }
 
 TEST_F(ExplosionCommandTest, AnExplosionOutlivesTheDialogThatStartedIt) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithGo({{"Create new staves?", "0"}});
     ASSERT_NE(Running(), nullptr);
     // The dialog goes (the plug-in's forms are freed) while the explosion still runs: the
@@ -191,8 +188,7 @@ TEST_F(ExplosionCommandTest, AnExplosionOutlivesTheDialogThatStartedIt) {
 // Go in the options dialog: the dialog keeps the focus until the explosion gives it to the host,
 // whose window the keyboard hook and the timer then find in front, step after step.
 TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAsked) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithGo({{"cbAutoClose", "checked"}});
     ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
     const win::Hwnd dialog = orvex::TheModule.dispatch.ModelessFormList.front()->Handle();
@@ -211,8 +207,7 @@ TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAs
 }
 
 TEST_F(ExplosionCommandTest, StartedWithGoTheDialogStaysWithTheStavesTheRunAdded) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithGo();
     IdleUntilTheEnd();
     ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
@@ -246,8 +241,7 @@ notes 2 1 c5/1
 }
 
 TEST_F(ExplosionCommandTest, DecliningMoreStavesCancelsAndLeavesTheScore) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     win::QueueFormAction("TMsgDlg", {win::FormAction::Kind::Click, "NoBtn", ""});
     RunWithGo({{"Row9", "0"}, {"Row11", "1"}});  // no new staves, one part a staff
     EXPECT_EQ(Messages(),
