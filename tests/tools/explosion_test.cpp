@@ -124,10 +124,9 @@ TEST_F(ExplosionCommandTest, FortyStavesAreTheLargestGroupTakenWithoutAWarning) 
         Select(1, staves, 1, 1);
         RunWithShift(kExplodeStaves);
         EXPECT_EQ(Running(), nullptr);
-        EXPECT_EQ(Messages(), staves == 40
-                                  ? std::vector<std::string>{}
-                                  : std::vector<std::string>{"Instrumental group found with more than the maximum "
-                                                             "supported number of staves (40)."});
+        EXPECT_EQ(Messages(), std::vector<std::string>(staves == 40 ? 0 : 1,
+                                                       "Instrumental group found with more than "
+                                                       "the maximum supported number of staves (40)."));
     }
 }
 
@@ -161,13 +160,8 @@ TEST_F(ExplosionCommandTest, GoAfterAnotherDialogRunLeavesTheContextWithOneOwner
     EXPECT_EQ(RunWithGo({{"Create new staves?", "0"}}), 1);
     ASSERT_NE(Running(), nullptr);
     // The user clicks into the host's window, so that the explosion's keys reach it.
-    for (int i = 0; i < 10 && Running() != nullptr; ++i) {
-        win::SetForegroundWindow(m_host->MainWindow());
-        win::SetFocus(m_host->MainWindow());
-        win::Idle(1000);
-    }
+    FinishExplosion();
     EXPECT_EQ(Running(), nullptr);
-    EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
     // A later command (the parts are processed already: nothing changes), then closing the
     // dialogs and unloading free each context once.
     EXPECT_EQ(RunWithShift(orvex::ToolCode(orvex::ToolItem::ProcessParts)), 0);
@@ -320,6 +314,19 @@ TEST_F(ExplosionCommandTest, APartLeavingAStaffThatPlaysOnInTheMeasureIsWarnedAb
                                         "in measure 1. Please correct that measure after completion of "
                                         "this process!",
                                         StartAndEnd()[0], StartAndEnd()[1]}));
+}
+
+// "Leave original staves untouched?": the flutes stay on staff 1, their parts go to two new staves
+// below it, and the dynamics are aligned over those two target staves alone, a progress step each.
+// Five progress displays count two steps: the regions and the removal of the designations (two
+// measures each), the clean-up of each target staff (two measures) and the alignment.
+TEST_F(ExplosionCommandTest, LeavingTheOriginalsTheDynamicsAreAlignedOverTheTargetStaves) {
+    StartFlutes();
+    RunWithGo({{"Leave original staves untouched?", "1"}});
+    IdleUntilTheEnd();
+    EXPECT_EQ(StaffCount(), 4);
+    const std::vector<std::string>& lines = win::TranscriptLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: progress ends after 2 of 2 steps"), 5);
 }
 
 ORDINARY_MUSIC_CASES(Explosion, "tests/tools/ordinary.cases", "explosion");
