@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,7 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     for (int i = 0; i < 8; ++i) {
         script += "menu \"Edit/Undo\"\n";
     }
-    for (const std::string placeholder : {"%OTHER%", "%SAME%"}) {
-        const size_t at = script.find(placeholder);
-        if (at != std::string::npos) {
-            script.replace(at, placeholder.size(), other.string());
-        }
-    }
+    script = std::regex_replace(script, std::regex("%OTHER%|%SAME%"), other.string());
     const auto result = testsupport::RunHostsim(script, RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;

@@ -314,6 +314,9 @@ TEST_F(ExplosionCommandTest, APartLeavingAStaffThatPlaysOnInTheMeasureIsWarnedAb
                                         "in measure 1. Please correct that measure after completion of "
                                         "this process!",
                                         StartAndEnd()[0], StartAndEnd()[1]}));
+    // Before the change the third part, the lower note of the chord, goes to staff 3.
+    EXPECT_EQ(LinesWith(host::CellListing(Document(), {3, 3}, {1, 1}), "at 0,"),
+              std::vector<std::string>{"    entry 9 at 0, 2048 EDU, beam start, notes changed: C5"});
 }
 
 // "Leave original staves untouched?": the flutes stay on staff 1, their parts go to two new staves
