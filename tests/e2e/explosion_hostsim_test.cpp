@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,13 +19,21 @@ namespace {
 
 /// The file of this test's expected listings.
 const char* const kCases = "e2e/explosion.cases";
+/// The script line that chooses the explosion.
+const std::string kExplode = "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n";
 
-class ExplosionHostsimTest : public HostsimRunTest {};
-
-/// Staff 3 of the flutes' document after the explosion: the second flute's notes.
-std::vector<std::string> Staff3Exploded() {
-    return testsupport::DataListing("e2e/explosion.cases", "Staff3Exploded");
-}
+class ExplosionHostsimTest : public HostsimRunTest {
+protected:
+    /// Writes the score text of tests/e2e/`data` into the test's folder as `name`; answers its file.
+    std::string Score(const std::string& data, const std::string& name = "explosion.score") {
+        return WriteScore(name, testsupport::DataFile("e2e/" + data));
+    }
+    /// Whether a line of the transcript holds `text`.
+    static bool Said(const std::vector<std::string>& out, const std::string& text) {
+        return std::any_of(out.begin(), out.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+};
 
 /// The lines of a field of a data case, each ended by a newline ("" for none).
 std::string Lines(const std::string& field) {
@@ -36,19 +44,13 @@ std::string Lines(const std::string& field) {
 // explosion added below the flutes (slot 2); the second flute's notes were pasted there as new
 // entries.
 TEST_F(ExplosionHostsimTest, TwoFlutesInChordsEndOnTwoStaves) {
-    const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes-clef.score");
-    const auto result =
-        testsupport::RunHostsim("host version 0x05000005\nhost language en\nload plugins\nnew " + score.string() +
-                                    "\nselect 1 1-2\nhold shift\n"
-                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait 3000\nrelease "
-                                    "shift\ndump cells\ndump records SDGF\n",
-                                RegistryFile());
+    const auto result = testsupport::RunHostsim(
+        "host version 0x05000005\nhost language en\nload plugins\nnew " + Score("explosion-flutes-clef.score") +
+            "\nselect 1 1-2\nhold shift\n" + kExplode + "wait 3000\nrelease shift\ndump cells\ndump records SDGF\n",
+        RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
-    EXPECT_EQ(std::find_if(out.begin(), out.end(),
-                           [](const std::string& line) { return line.find("Mass Mover") != std::string::npos; }),
-              out.end());
+    EXPECT_FALSE(Said(out, "Mass Mover"));
     testsupport::ExpectLines(
         ExpectedLines("flutes-exploded.expected"),
         testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": all staves, all measures", "  "));
@@ -63,27 +65,23 @@ TEST_F(ExplosionHostsimTest, TwoFlutesInChordsEndOnTwoStaves) {
 // read again for the next; the progress display counts it once, so that it never reports more
 // steps than it announced.
 TEST_F(ExplosionHostsimTest, TheDistributionCountsEachMeasureOnce) {
-    const auto score = TempFolder() / "piano.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-piano6.score");
     const auto result = testsupport::RunHostsim(
-        "load plugins\nnew " + score.string() +
+        "load plugins\nnew " + Score("explosion-piano6.score", "piano.score") +
             "\nselect 1-2 1-6\nform TDActOpt click Go\nanswer yes\n"
             "menu \"Orvex/Parts/Smart Distribution of grouped parts...\"\nwait 3000\ndump cells 4 4-6\n",
         RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> ends;
-    for (const std::string& line : result.out) {
-        if (line.starts_with("host: progress ends after ") && line.find(" of 6 steps") != std::string::npos) {
-            ends.push_back(line);
-        }
-    }
+    std::ranges::copy_if(result.out, std::back_inserter(ends), [](const std::string& line) {
+        return line.starts_with("host: progress ends after ") && line.find(" of 6 steps") != std::string::npos;
+    });
     testsupport::ExpectLines({"host: progress ends after 2 of 6 steps", "host: progress ends after 6 of 6 steps",
                               "host: progress ends after 6 of 6 steps"},
                              ends);
     // Measures 4-6 of staff 4 are one run of the left hand's part: pasted once, with the run's first
     // region, their entries keep the numbers of that paste.
     testsupport::ExpectLines(
-        testsupport::DataListing("e2e/explosion.cases", "LeftHandMeasures4To6"),
+        testsupport::DataListing(kCases, "LeftHandMeasures4To6"),
         testsupport::LinesStartingWith(result.out, "cells of document 1 \"piano\": staff 4, measures 4-6", "  "));
 }
 
@@ -99,43 +97,31 @@ class ExplosionInterruptionTest : public ExplosionHostsimTest,
 TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
     const std::string userActs = GetParam()["script"];
     const std::string message = GetParam()["message"];
-    const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
+    const std::string score = Score("explosion-flutes.score");
     // The other document: "other", or (%SAME%) one of the same name as the run's, from another folder.
     const bool sameName = userActs.find("%SAME%") != std::string::npos;
     std::filesystem::create_directories(TempFolder() / "elsewhere");
     const auto other = sameName ? TempFolder() / "elsewhere" / "explosion.score" : TempFolder() / "other.score";
     std::ofstream(other) << "staff \"Flute\"\nmeasures 2\nnotes 1 1 c5/1\nnotes 1 2 d5/1\n";
-    std::string script = "load plugins\nnew " + score.string() + "\nselect 1 1-2\nform TDActOpt click Go\n" + userActs +
+    std::string script = "load plugins\nnew " + score + "\nselect 1 1-2\nform TDActOpt click Go\n" + userActs +
                          "\nwait 3000\nfront 1\ndump cells 3\nfront 2\ndump cells\nfront 1\n";
     for (int i = 0; i < 8; ++i) {
         script += "menu \"Edit/Undo\"\n";
     }
-    for (const std::string placeholder : {"%OTHER%", "%SAME%"}) {
-        const size_t at = script.find(placeholder);
-        if (at != std::string::npos) {
-            script.replace(at, placeholder.size(), other.string());
-        }
-    }
+    script = std::regex_replace(script, std::regex("%OTHER%|%SAME%"), other.string());
     const auto result = testsupport::RunHostsim(script, RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
-    const std::string cells = "cells of document 1 \"explosion\": staff 3, all measures";
-    const std::vector<std::string> empty = {"  staff 3, measure 1: no entries", "  staff 3, measure 2: no entries"};
-    testsupport::ExpectLines(GetParam().Number("finished") != 0 ? Staff3Exploded() : empty,
-                             testsupport::LinesStartingWith(out, cells, "  "));
+    testsupport::ExpectLines(
+        testsupport::DataListing(kCases, GetParam().Number("finished") != 0 ? "Staff3Exploded" : "Staff3Empty"),
+        testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": staff 3, all measures", "  "));
     testsupport::ExpectLines(
         testsupport::DataListing(kCases, "TheRunEndsOnItsOwnDocument"),
         testsupport::LinesStartingWith(
             out,
             std::string("cells of document 2 \"") + (sameName ? "explosion" : "other") + "\": all staves, all measures",
             "  "));
-    if (!message.empty()) {
-        EXPECT_NE(std::find_if(out.begin(), out.end(),
-                               [&](const std::string& line) { return line.find(message) != std::string::npos; }),
-                  out.end())
-            << message;
-    }
+    EXPECT_TRUE(message.empty() || Said(out, message)) << message;
     size_t undone = 0;
     for (const std::string& line : out) {
         if (line.starts_with("host: undo \"")) {
@@ -147,78 +133,41 @@ TEST_P(ExplosionInterruptionTest, TheRunEndsOnItsOwnDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UserActs, ExplosionInterruptionTest,
-                         ::testing::ValuesIn(testsupport::DataCases("e2e/explosion.cases", "Interruptions")),
+                         ::testing::ValuesIn(testsupport::DataCases(kCases, "Interruptions")),
                          testsupport::DataCaseName);
 
 // Two parts written on one staff (in chords, in two layers), exploded with the stored options:
 // every note of each part comes back to it at its position and length, what is attached to a
-// note goes where the note goes. The cases are in tests/e2e/explosion-music.cases.
-struct MusicCase {
-    std::string name;
-    std::string score;                  ///< the score text; staff 1 holds the two parts
-    std::string select;                 ///< the region exploded ("1 1-2")
-    std::string dumps;                  ///< the script lines after the explosion
-    std::vector<std::string> expected;  ///< all they print
-    std::vector<std::string> unread;    ///< lines of the file that are no step of a case
-};
-void PrintTo(const MusicCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::vector<MusicCase> MusicCases() {
-    std::istringstream in(
-        testsupport::FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests" / "e2e" / "explosion-music.cases"));
-    std::vector<MusicCase> cases;
-    bool expecting = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("case ")) {
-            cases.push_back({line.substr(5), "", "", "", {}, {}});
-            expecting = false;
-        } else if (line.empty() || line.starts_with("#") || cases.empty()) {
-            expecting = false;
-        } else if (expecting) {
-            cases.back().expected.push_back(line);
-        } else if (line == "expect") {
-            expecting = true;
-        } else if (line.starts_with("score ")) {
-            cases.back().score += line.substr(6) + "\n";
-        } else if (line.starts_with("select ")) {
-            cases.back().select = line.substr(7);
-        } else if (line.starts_with("then ")) {
-            cases.back().dumps += line.substr(5) + "\n";
-        } else {
-            cases.back().unread.push_back(line);
-        }
-    }
-    return cases;
-}
-
-class ExplosionMusicTest : public ExplosionHostsimTest, public ::testing::WithParamInterface<MusicCase> {};
+// note goes where the note goes. The cases are the group Music of tests/e2e/explosion-music.cases.
+class ExplosionMusicTest : public ExplosionHostsimTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(ExplosionMusicTest, EachPartKeepsItsMusic) {
-    const MusicCase& c = GetParam();
-    EXPECT_TRUE(c.unread.empty()) << c.unread.front();
-    std::ofstream(TempFolder() / "music.score") << c.score;
-    const auto result = testsupport::RunHostsimWith(
-        "load plugins\nnew music.score\nselect " + c.select +
-            "\nhold shift\nmenu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\nwait 3000\nrelease shift\n" +
-            c.dumps,
-        TempFolder(), "-q");
+    const std::vector<std::string>& lines = GetParam().lines;
+    const auto expect = std::find(lines.begin(), lines.end(), "expect");
+    for (auto line = lines.begin(); line != expect; ++line) {
+        EXPECT_TRUE(line->starts_with("score: ") || line->starts_with("select: ") || line->starts_with("then: "))
+            << *line;
+    }
+    WriteScore("music.score", GetParam()["score"] + "\n");
+    const auto result =
+        testsupport::RunHostsimWith("load plugins\nnew music.score\nselect " + GetParam()["select"] + "\nhold shift\n" +
+                                        kExplode + "wait 3000\nrelease shift\n" + GetParam()["then"] + "\n",
+                                    TempFolder(), "-q");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    testsupport::ExpectLines(c.expected, result.out);
+    testsupport::ExpectLines(std::vector<std::string>(expect + (expect != lines.end() ? 1 : 0), lines.end()),
+                             result.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoPartsOnAStaff, ExplosionMusicTest, ::testing::ValuesIn(MusicCases()),
-                         [](const ::testing::TestParamInfo<MusicCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(TwoPartsOnAStaff, ExplosionMusicTest,
+                         ::testing::ValuesIn(testsupport::DataCases("e2e/explosion-music.cases", "Music")),
+                         testsupport::DataCaseName);
 
 // The File menu opened by the user (German host: Alt+D) while the distribution waits for a step
 // holds the run's keys until Escape closes it: the run then ends exactly as it ends when nobody
 // touches anything (today's hosts took the paste onto the copy's own source staff).
 TEST_F(ExplosionHostsimTest, AnOpenFileMenuHoldsTheDistributionsKeys) {
-    const auto score = TempFolder() / "piano.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-piano4.score");
     const std::string run =
-        "host language de\nload plugins\nnew " + score.string() +
+        "host language de\nload plugins\nnew " + Score("explosion-piano4.score", "piano.score") +
         "\nselect 1-2 1-4\nform TDActOpt click Go\nanswer yes\n%AT%"
         "menu \"Orvex/Stimmen/Intelligente Verteilung gruppierter Stimmen...\"\n%LATER%wait 5000\ndump score\n";
     std::string plain = run;
@@ -231,13 +180,9 @@ TEST_F(ExplosionHostsimTest, AnOpenFileMenuHoldsTheDistributionsKeys) {
     ASSERT_EQ(untouched.exitCode, 0) << untouched.err;
     const auto result = testsupport::RunHostsim(held, RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto said = [&](const std::string& text) {
-        return std::any_of(result.out.begin(), result.out.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    };
-    EXPECT_TRUE(said("> at step 4: press Alt+D"));
-    EXPECT_FALSE(said("Es konnte nicht kopiert werden"));
-    EXPECT_TRUE(said("Das Verteilen der Stimmen ist beendet"));
+    EXPECT_TRUE(Said(result.out, "> at step 4: press Alt+D"));
+    EXPECT_FALSE(Said(result.out, "Es konnte nicht kopiert werden"));
+    EXPECT_TRUE(Said(result.out, "Das Verteilen der Stimmen ist beendet"));
     const std::vector<std::string> expected =
         testsupport::LinesStartingWith(untouched.out, "score text of document 1 \"piano\":", "  ");
     ASSERT_FALSE(expected.empty());
@@ -263,12 +208,9 @@ std::vector<std::string> ScoreDump(const std::vector<std::string>& out, size_t s
 // document has, as for "select 1 1-2"; the region dialog is never asked for a measure the document
 // lacks, and no staff the user did not select is cleared.
 TEST_F(ExplosionHostsimTest, ASelectionPastTheDocumentsEndIsClampedToIt) {
-    const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
     const auto result =
-        testsupport::RunHostsim("load plugins\nnew " + score.string() +
-                                    "\nselect 1 1-3\nform TDActOpt click Go\n"
-                                    "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\ndump cells\n",
+        testsupport::RunHostsim("load plugins\nnew " + Score("explosion-flutes.score") +
+                                    "\nselect 1 1-3\nform TDActOpt click Go\n" + kExplode + "dump cells\n",
                                 RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     testsupport::ExpectLines(ExpectedLines("flutes-exploded.expected"),
@@ -292,31 +234,22 @@ class ExplosionStepTest : public ExplosionHostsimTest, public ::testing::WithPar
 
 TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
     const std::string message = GetParam()["message"];
-    const auto score = TempFolder() / "explosion.score";
-    std::ofstream(score) << testsupport::DataFile("e2e/explosion-flutes.score");
-    std::string script = "load plugins\nnew " + score.string() +
+    std::string script = "load plugins\nnew " + Score("explosion-flutes.score") +
                          "\ndump score\nselect 1 1-2\nform TDActOpt click Go\n" + Lines(GetParam()["before"]) +
-                         "menu \"Orvex/Parts/Smart Explosion of multi-part staves...\"\n" + Lines(GetParam()["after"]) +
-                         "wait 3000\ndump cells 3\ndump score\n";
-    for (int i = 0; i < 12; ++i) {
-        script += "menu \"Edit/Undo\"\n";
+                         kExplode + Lines(GetParam()["after"]) + "wait 3000\ndump cells 3\ndump score\n";
+    for (const char* const menu : {"Undo", "Redo"}) {
+        for (int i = 0; i < 12; ++i) {
+            script += "menu \"Edit/" + std::string(menu) + "\"\n";
+        }
+        script += "dump score\n";
     }
-    script += "dump score\n";
-    for (int i = 0; i < 12; ++i) {
-        script += "menu \"Edit/Redo\"\n";
-    }
-    script += "dump score\n";
     const auto result = testsupport::RunHostsim(script, RegistryFile());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto& out = result.out;
-    const auto said = [&](const std::string& text) {
-        return std::any_of(out.begin(), out.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    };
-    EXPECT_FALSE(said("Mass Mover"));
+    EXPECT_FALSE(Said(out, "Mass Mover"));
     if (!message.empty()) {
-        EXPECT_TRUE(said(message)) << message;
-        EXPECT_FALSE(said("The Part Distribution process has terminated"));
+        EXPECT_TRUE(Said(out, message)) << message;
+        EXPECT_FALSE(Said(out, "The Part Distribution process has terminated"));
         // Nothing is cleared, copied or pasted after the user acted.
         const auto at = std::find_if(out.begin(), out.end(),
                                      [](const std::string& line) { return line.starts_with("> at step "); });
@@ -326,9 +259,9 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
                    line.starts_with("host: pasted");
         }));
     } else {
-        EXPECT_TRUE(said("The Part Distribution process has terminated")) << "the run finished";
+        EXPECT_TRUE(Said(out, "The Part Distribution process has terminated")) << "the run finished";
         testsupport::ExpectLines(
-            Staff3Exploded(),
+            testsupport::DataListing(kCases, "Staff3Exploded"),
             testsupport::LinesStartingWith(out, "cells of document 1 \"explosion\": staff 3, all measures", "  "));
     }
     for (const std::string& line : out) {
@@ -345,8 +278,7 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AtAStep, ExplosionStepTest,
-                         ::testing::ValuesIn(testsupport::DataCases("e2e/explosion.cases", "Steps")),
+INSTANTIATE_TEST_SUITE_P(AtAStep, ExplosionStepTest, ::testing::ValuesIn(testsupport::DataCases(kCases, "Steps")),
                          testsupport::DataCaseName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/host/cell_dump.h"
 #include "platform/host/record_dump.h"
 #include "platform/vcl/forms.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/orvex_host.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/explosion/explosion.h"
@@ -42,15 +43,40 @@ protected:
         orvex::Record12 record;
         return orvex::LoadRecordOtDY(1, 0, record);
     }
-    bool Shown(const std::string& text) {
-        const std::vector<std::string> shown = Messages();
-        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    bool Shown(const std::string& text) { return std::ranges::count(Messages(), text) > 0; }
+    /// The flutes' document, staff 1 chosen over both measures.
+    void StartFlutes() {
+        StartHost(kFlutes);
+        Select(1, 1, 1, 2);
     }
     /// The user keeps the host's window in front while the explosion takes its steps through the
     /// host, until it ends.
     void FinishExplosion() {
         EXPECT_TRUE(FinishWaitingRun(10));
         EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
+    }
+    /// The running explosion's context, or none.
+    static orvex::ExplosionContext* Running() { return orvex::TheModule.dispatch.RunningStepObject; }
+    /// Chooses the explosion through its options dialog: the controls set, then Go.
+    int16_t RunWithGo(const std::vector<std::pair<std::string, std::string>>& settings = {}) {
+        for (const auto& [control, value] : settings) {
+            win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, control, value});
+        }
+        win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
+        return Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
+    }
+    /// The host calls the explosion's steps a second apart (ten at most) without the user: the run
+    /// ends and says so.
+    void IdleUntilTheEnd() {
+        for (int i = 0; i < 10 && Running() != nullptr; ++i) {
+            win::Idle(1000);
+        }
+        EXPECT_EQ(Running(), nullptr);
+        EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
+    }
+    /// The messages of a run from its start to its end.
+    static std::vector<std::string> StartAndEnd() {
+        return {std::string(orvex::MessageText(13, 0)), std::string(orvex::MessageText(14, 0))};
     }
 };
 
@@ -59,20 +85,19 @@ TEST_F(ExplosionCommandTest, AHostBefore1998IsRefused) {
     Select(1, 1, 1, 2);
     EXPECT_EQ(RunWithShift(kExplodeStaves), 0);
     EXPECT_TRUE(Shown("This function is currently available for Finale 1998 and above."));
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
+    EXPECT_EQ(Running(), nullptr);
     EXPECT_EQ(StaffCount(), 2);
     EXPECT_TRUE(HasMeasureExpression());
 }
 
 TEST_F(ExplosionCommandTest, ATwoPartStaffGetsANewStaffAndLosesItsDesignation) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     EXPECT_EQ(RunWithShift(kExplodeStaves), 1);
     EXPECT_EQ(StaffCount(), 3);
     EXPECT_FALSE(HasMeasureExpression());
     EXPECT_TRUE(Shown(std::string(orvex::MessageText(13, 0))));
-    ASSERT_NE(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    const orvex::ExplosionContext& explosion = *orvex::TheModule.dispatch.RunningStepObject;
+    ASSERT_NE(Running(), nullptr);
+    const orvex::ExplosionContext& explosion = *Running();
     ASSERT_EQ(explosion.regions.size(), 1u);
     const orvex::TRegionInfo& region = explosion.regions[0];
     EXPECT_EQ(region.firstMeasure, 1);
@@ -98,103 +123,72 @@ TEST_F(ExplosionCommandTest, FortyStavesAreTheLargestGroupTakenWithoutAWarning) 
         StartHost(score + "measures 1\n");
         Select(1, staves, 1, 1);
         RunWithShift(kExplodeStaves);
-        EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-        EXPECT_EQ(Messages(), staves == 40
-                                  ? std::vector<std::string>{}
-                                  : std::vector<std::string>{"Instrumental group found with more than the maximum "
-                                                             "supported number of staves (40)."});
+        EXPECT_EQ(Running(), nullptr);
+        EXPECT_EQ(Messages(), std::vector<std::string>(staves == 40 ? 0 : 1,
+                                                       "Instrumental group found with more than "
+                                                       "the maximum supported number of staves (40)."));
     }
 }
 
 TEST_F(ExplosionCommandTest, TheStepsRunThroughTheHostUntilTheExplosionEnds) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     RunWithShift(kExplodeStaves);
     // Each step synthesises the keypad plus; the timer then makes the host call again.
-    for (int i = 0; i < 10 && orvex::TheModule.dispatch.RunningStepObject != nullptr; ++i) {
-        win::Idle(1000);
-    }
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
+    IdleUntilTheEnd();
     // Before it selects everything it picks the host's selection tool, by a 2000 host's command.
     const std::vector<std::string>& lines = win::TranscriptLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "host: command 33018 (no menu item)"), lines.end());
 }
 
 TEST_F(ExplosionCommandTest, WithoutNewStavesTheNextStaffTakesThePart) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Create new staves?", "0"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
+    StartFlutes();
+    RunWithGo({{"Create new staves?", "0"}});
     EXPECT_EQ(StaffCount(), 2);
-    ASSERT_NE(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject->staffCount, 2);
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject->processedRegion.lastStaff(), 2);
+    ASSERT_NE(Running(), nullptr);
+    EXPECT_EQ(Running()->staffCount, 2);
+    EXPECT_EQ(Running()->processedRegion.lastStaff(), 2);
     FinishExplosion();
 }
 
 TEST_F(ExplosionCommandTest, GoAfterAnotherDialogRunLeavesTheContextWithOneOwner) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
+    StartFlutes();
     // Process extracted parts from its options dialog, which stays open with its context.
     win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
     Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::ProcessParts))));
-    // The explosion from its own options dialog: the dialog keeps the context while it runs.
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Create new staves?", "0"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    // Its first step changed the document within the call: the host hears of it.
-    EXPECT_EQ(Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves))), 1);
-    ASSERT_NE(orvex::TheModule.dispatch.RunningStepObject, nullptr);
+    // The explosion from its own options dialog: the dialog keeps the context while it runs. Its
+    // first step changed the document within the call: the host hears of it.
+    EXPECT_EQ(RunWithGo({{"Create new staves?", "0"}}), 1);
+    ASSERT_NE(Running(), nullptr);
     // The user clicks into the host's window, so that the explosion's keys reach it.
-    for (int i = 0; i < 10 && orvex::TheModule.dispatch.RunningStepObject != nullptr; ++i) {
-        win::SetForegroundWindow(m_host->MainWindow());
-        win::SetFocus(m_host->MainWindow());
-        win::Idle(1000);
-    }
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
+    FinishExplosion();
+    EXPECT_EQ(Running(), nullptr);
     // A later command (the parts are processed already: nothing changes), then closing the
     // dialogs and unloading free each context once.
     EXPECT_EQ(RunWithShift(orvex::ToolCode(orvex::ToolItem::ProcessParts)), 0);
 }
 
 TEST_F(ExplosionCommandTest, AnExplosionOutlivesTheDialogThatStartedIt) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Create new staves?", "0"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
-    ASSERT_NE(orvex::TheModule.dispatch.RunningStepObject, nullptr);
+    StartFlutes();
+    RunWithGo({{"Create new staves?", "0"}});
+    ASSERT_NE(Running(), nullptr);
     // The dialog goes (the plug-in's forms are freed) while the explosion still runs: the
     // explosion takes its context over and finishes on it.
     const std::vector<vcl::TForm*> open = orvex::TheModule.dispatch.ModelessFormList;
     ASSERT_EQ(open.size(), 1u);
     delete open.front();
-    for (int i = 0; i < 10 && orvex::TheModule.dispatch.RunningStepObject != nullptr; ++i) {
-        win::Idle(1000);
-    }
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_TRUE(Shown(std::string(orvex::MessageText(14, 0))));
+    IdleUntilTheEnd();
 }
 
 // Go in the options dialog: the dialog keeps the focus until the explosion gives it to the host,
 // whose window the keyboard hook and the timer then find in front, step after step.
 TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAsked) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "cbAutoClose", "checked"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
+    StartFlutes();
+    RunWithGo({{"cbAutoClose", "checked"}});
     ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
     const win::Hwnd dialog = orvex::TheModule.dispatch.ModelessFormList.front()->Handle();
     EXPECT_EQ(win::GetForegroundWindow(), m_host->MainWindow());
-    for (int i = 0; i < 10 && orvex::TheModule.dispatch.RunningStepObject != nullptr; ++i) {
-        win::Idle(1000);
-    }
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(orvex::MessageText(13, 0)),
-                                                    std::string(orvex::MessageText(14, 0))}));
+    IdleUntilTheEnd();
+    EXPECT_EQ(Messages(), StartAndEnd());
     const auto& lines = win::TranscriptLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "host: redraw the document (region)"), lines.end());
     EXPECT_EQ(StaffCount(), 3);
@@ -207,14 +201,9 @@ TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAs
 }
 
 TEST_F(ExplosionCommandTest, StartedWithGoTheDialogStaysWithTheStavesTheRunAdded) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
-    for (int i = 0; i < 10 && orvex::TheModule.dispatch.RunningStepObject != nullptr; ++i) {
-        win::Idle(1000);
-    }
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
+    StartFlutes();
+    RunWithGo();
+    IdleUntilTheEnd();
     ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
     auto* dialog = dynamic_cast<orvex::TDActOpt*>(orvex::TheModule.dispatch.ModelessFormList.front());
     ASSERT_NE(dialog, nullptr);
@@ -235,32 +224,40 @@ notes 2 1 c5/1
     Select(1, 2, 1, 1);
     // The first step only finds the parts on their staves: nothing changes yet.
     EXPECT_EQ(RunWithShift(kExplodeStaves), 0);
-    ASSERT_NE(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    ASSERT_EQ(orvex::TheModule.dispatch.RunningStepObject->regions.size(), 1u);
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject->regions[0].sourceStaff[2], 2);
+    ASSERT_NE(Running(), nullptr);
+    ASSERT_EQ(Running()->regions.size(), 1u);
+    EXPECT_EQ(Running()->regions[0].sourceStaff[2], 2);
     // The select-all ends in the first step; the second finishes both staves and the run.
     win::Idle(1000);
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(orvex::MessageText(13, 0)),
-                                                    std::string(orvex::MessageText(14, 0))}));
+    EXPECT_EQ(Running(), nullptr);
+    EXPECT_EQ(Messages(), StartAndEnd());
     EXPECT_EQ(StaffCount(), 2);
 }
 
 TEST_F(ExplosionCommandTest, DecliningMoreStavesCancelsAndLeavesTheScore) {
-    StartHost(kFlutes);
-    Select(1, 1, 1, 2);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row9", "0"});   // create new staves
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row11", "1"});  // parts per staff
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
+    StartFlutes();
     win::QueueFormAction("TMsgDlg", {win::FormAction::Kind::Click, "NoBtn", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kExplodeStaves)));
+    RunWithGo({{"Row9", "0"}, {"Row11", "1"}});  // no new staves, one part a staff
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{
                   "Physical document measure #1 appears to contain 2 parts instead of 1. Add more stave(s)?",
                   std::string(orvex::MessageText(orvex::MSG_CANCELED, 0))}));
-    EXPECT_EQ(orvex::TheModule.dispatch.RunningStepObject, nullptr);
+    EXPECT_EQ(Running(), nullptr);
     EXPECT_EQ(StaffCount(), 2);
     EXPECT_TRUE(HasMeasureExpression());
+}
+
+/// A listing of tests/e2e/explosion.cases, which also holds this file's longer scores and listings.
+std::vector<std::string> Listing(const std::string& name) {
+    return testsupport::DataListing("e2e/explosion.cases", name);
+}
+/// A score text kept there.
+std::string ScoreText(const std::string& name) {
+    std::string text;
+    for (const std::string& line : Listing(name)) {
+        text += line + "\n";
+    }
+    return text;
 }
 
 /// The listing lines of the staves' cells, or of the records of a tag, that hold `part`.
@@ -277,43 +274,16 @@ std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const 
 // it leads into and is no unison (measure 3). The new staff goes into both optimized systems'
 // lists, after the flutes.
 TEST_F(ExplosionCommandTest, GraceNotesGoToTheirPartsAndTheNewStaffToEveryOptimizedSystem) {
-    StartHost(R"(staff "Flutes" "Fl."
-staff "Oboe" "Ob."
-measures 3
-system 1 2
-system 3 3
-stafflist 1 1 2
-stafflist 2 1
-expression 1 "1./2."
-measureexpression 1 1 staff 1
-notes 1 1 c5/2 d5/2
-notes 1 1 layer 2 r/4 b4/8g a4/4 g4/2
-notes 1 2 c6/16g b5/16g a5/16g b5/16g c5+c6/2 d5+f5/2
-notes 1 3 d5/8g c5+e5/2 d5+f5/2
-)");
+    StartHost(ScoreText("GraceNotesScore"));
     Select(1, 1, 1, 3);
     RunWithShift(kExplodeStaves);
     FinishExplosion();
     const std::vector<std::string> cells = host::CellListing(Document(), {1, 3}, {1, 3});
-    EXPECT_EQ(LinesWith(cells, "grace"),
-              (std::vector<std::string>{
-                  "    entry 7 at 0, 256 EDU (actual 0), grace, beam start, notes changed: C6",
-                  "    entry 8 at 0, 256 EDU (actual 0), grace, beam start, notes changed: B5",
-                  "    entry 9 at 0, 256 EDU (actual 0), grace, beam start, notes changed: A5",
-                  "    entry 10 at 0, 256 EDU (actual 0), grace, beam start, notes changed: B5",
-                  "    entry 13 at 0, 512 EDU (actual 0), grace, beam start, notes changed: D5",
-                  "    entry 19 at 1024, 512 EDU (actual 0), grace, beam start: B4",
-              }));
-    EXPECT_EQ(LinesWith(cells, "staff 3,"), (std::vector<std::string>{"  staff 3, measure 1, layer 1: 4 entries",
-                                                                      "  staff 3, measure 2, layer 1: 2 entries",
-                                                                      "  staff 3, measure 3, layer 1: 2 entries"}));
-    EXPECT_EQ(LinesWith(host::CellListing(Document(), {3, 3}, {2, 2}), "at "),
-              (std::vector<std::string>{"    entry 26 at 0, 2048 EDU, beam start, notes changed: C5",
-                                        "    entry 27 at 2048, 2048 EDU, beam start, notes changed: D5"}));
+    EXPECT_EQ(LinesWith(cells, "grace"), Listing("GraceNotes"));
+    EXPECT_EQ(LinesWith(cells, "staff 3,"), Listing("NewStaffCells"));
+    EXPECT_EQ(LinesWith(host::CellListing(Document(), {3, 3}, {2, 2}), "at "), Listing("NewStaffMeasure2"));
     EXPECT_EQ(LinesWith(host::RecordListing(Document(), hostapi::MakeTag("SOIu")), "staff 3"),
-              (std::vector<std::string>{"'SOIu' other (0, 1), 24 bytes: staff 3, position -200",
-                                        "'SOIu' other (1, 1), 24 bytes: staff 3, position -200",
-                                        "'SOIu' other (2, 1), 24 bytes: staff 3, position -200"}));
+              Listing("NewStaffInTheSystems"));
 }
 
 // Soprano/alto and tenor/bass exploded over measures 2-3 of 4 with "Copy clefs?": each part ends
@@ -322,47 +292,44 @@ notes 1 3 d5/8g c5+e5/2 d5+f5/2
 // soprano/alto source has no clef record: it reads treble) and its bass clef again in measure 4;
 // the new tenor and bass staves read bass over the range and their own clef after it.
 TEST_F(ExplosionCommandTest, NamesAndClefsFollowTheMusic) {
-    StartHost(R"(staff "Soprano/Alto" "S/A"
-staff "Tenor/Bass" "T/B"
-measures 4
-clef 2 1 bass
-expression 1 "1./2."
-measureexpression 2 1 staff 1
-measureexpression 2 1 staff 2
-notes 1 1 c5+e4/2 d5+f4/2
-notes 1 2 c5+e4/2 d5+f4/2
-notes 1 3 e5+g4/1
-notes 1 4 c5+e4/1
-notes 2 1 g3+c3/2 a3+d3/2
-notes 2 2 g3+c3/2 a3+d3/2
-notes 2 3 c4+c3/1
-notes 2 4 g3+c3/1
-)");
+    StartHost(ScoreText("NamesAndClefsScore"));
     Select(1, 2, 2, 3);
     RunWithShift(kExplodeStaves);
     FinishExplosion();
-    EXPECT_EQ(LinesWith(host::RecordListing(Document(), hostapi::MakeTag("SDGF")), "clef"),
-              (std::vector<std::string>{"'SDGF' detail (2, 1, 0), 12 bytes: clef 3, flags 0x0000",
-                                        "'SDGF' detail (2, 2, 0), 12 bytes: clef 0, flags 0x0000",
-                                        "'SDGF' detail (2, 4, 0), 12 bytes: clef 3, flags 0x0000",
-                                        "'SDGF' detail (3, 2, 0), 12 bytes: clef 3, flags 0x0000",
-                                        "'SDGF' detail (3, 4, 0), 12 bytes: clef 0, flags 0x0000",
-                                        "'SDGF' detail (4, 2, 0), 12 bytes: clef 3, flags 0x0000",
-                                        "'SDGF' detail (4, 4, 0), 12 bytes: clef 0, flags 0x0000"}));
-    EXPECT_EQ(LinesWith(host::RecordListing(Document(), hostapi::MakeTag("SOIS")), "full name"),
-              (std::vector<std::string>{"'SOIS' other (1, 0), 66 bytes: full name \"Soprano/Alto\" (text block 1), "
-                                        "abbreviated name \"S/A\" (text block 2)",
-                                        "'SOIS' other (2, 0), 66 bytes: full name \"Soprano/Alto\" (text block 9), "
-                                        "abbreviated name \"S/A\" (text block 10)",
-                                        "'SOIS' other (3, 0), 66 bytes: full name \"Tenor/Bass\" (text block 7), "
-                                        "abbreviated name \"T/B\" (text block 8)",
-                                        "'SOIS' other (4, 0), 66 bytes: full name \"Tenor/Bass\" (text block 5), "
-                                        "abbreviated name \"T/B\" (text block 6)"}));
-    const std::vector<std::string> cells = host::CellListing(Document(), {2, 4}, {2, 2});
-    EXPECT_EQ(LinesWith(cells, "at 0,"),
-              (std::vector<std::string>{"    entry 19 at 0, 2048 EDU, beam start, notes changed: E4",
-                                        "    entry 16 at 0, 2048 EDU, beam start, notes changed: G3",
-                                        "    entry 13 at 0, 2048 EDU, beam start, notes changed: C3"}));
+    EXPECT_EQ(LinesWith(host::RecordListing(Document(), hostapi::MakeTag("SDGF")), "clef"), Listing("Clefs"));
+    EXPECT_EQ(LinesWith(host::RecordListing(Document(), hostapi::MakeTag("SOIS")), "full name"), Listing("Names"));
+    EXPECT_EQ(LinesWith(host::CellListing(Document(), {2, 4}, {2, 2}), "at 0,"), Listing("TheRangeOfStaves2To4"));
+}
+
+// The third flute's part lies under the first flute's on staff 1, then in the middle of measure 1
+// goes to staff 3 (PartMovesDownScore), while the first flute plays on on staff 1 and staff 2 rests:
+// the copy of whole measures cannot follow such a change, and the user is told to mend the measure.
+TEST_F(ExplosionCommandTest, APartLeavingAStaffThatPlaysOnInTheMeasureIsWarnedAbout) {
+    StartHost(ScoreText("PartMovesDownScore"));
+    Select(1, 3, 1, 1);
+    RunWithShift(kExplodeStaves);
+    FinishExplosion();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Warning: cannot handle a special case of a mid-measure part change "
+                                        "in measure 1. Please correct that measure after completion of "
+                                        "this process!",
+                                        StartAndEnd()[0], StartAndEnd()[1]}));
+    // Before the change the third part, the lower note of the chord, goes to staff 3.
+    EXPECT_EQ(LinesWith(host::CellListing(Document(), {3, 3}, {1, 1}), "at 0,"),
+              std::vector<std::string>{"    entry 9 at 0, 2048 EDU, beam start, notes changed: C5"});
+}
+
+// "Leave original staves untouched?": the flutes stay on staff 1, their parts go to two new staves
+// below it, and the dynamics are aligned over those two target staves alone, a progress step each.
+// Five progress displays count two steps: the regions and the removal of the designations (two
+// measures each), the clean-up of each target staff (two measures) and the alignment.
+TEST_F(ExplosionCommandTest, LeavingTheOriginalsTheDynamicsAreAlignedOverTheTargetStaves) {
+    StartFlutes();
+    RunWithGo({{"Leave original staves untouched?", "1"}});
+    IdleUntilTheEnd();
+    EXPECT_EQ(StaffCount(), 4);
+    const std::vector<std::string>& lines = win::TranscriptLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: progress ends after 2 of 2 steps"), 5);
 }
 
 ORDINARY_MUSIC_CASES(Explosion, "tests/tools/ordinary.cases", "explosion");
