@@ -632,28 +632,32 @@ TEST_F(FinxessEntriesTest, PitchStepsAndAlterations) {
 }
 
 TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
-    hostapi::NoteRecord middleC;
-    uint8_t staffRecord[hostapi::StaffSpecLayout::kSize] = {};
-    int32_t altered = 99;
+    // Middle C in C major on a staff with the transposition word, read with or without it.
+    const auto read = [](uint16_t word, int16_t secondKey, bool transposing) {
+        hostapi::NoteRecord middleC;
+        uint8_t staffRecord[hostapi::StaffSpecLayout::kSize] = {};
+        hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, word);
+        int32_t altered = 99;
+        const int32_t step = NotePitchStep(middleC.data(), 0, secondKey, transposing, staffRecord, &altered);
+        return std::pair(step, altered);
+    };
     // Written a second higher in D major: concert C reads D.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 1 << 6);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 2, true, staffRecord, &altered), 1);
-    EXPECT_EQ(altered, 0);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 2, false, staffRecord, &altered), 0) << "without transposition";
+    EXPECT_EQ(read(1 << 6, 2, true), std::pair(1, 0));
+    EXPECT_EQ(read(1 << 6, 2, false).first, 0) << "without transposition";
     // A chromatic transposition: one step, two semitones up.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2001);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 1);
-    EXPECT_EQ(altered, 0);
-    // No step and four semitones up, the alteration's four bits all read: C with four sharps.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2400);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 0);
-    EXPECT_EQ(altered, 4);
+    EXPECT_EQ(read(0x2001, 0, true), std::pair(1, 0));
+    // No step and four semitones up, the alteration's four bits all read: C with four sharps. The
+    // difference is reduced to -5..6: six semitones stay six sharps, seven read as five flats.
+    EXPECT_EQ(read(0x2400, 0, true), std::pair(0, 4));
+    EXPECT_EQ(read(0x2600, 0, true), std::pair(0, 6));
+    EXPECT_EQ(read(0x2700, 0, true), std::pair(0, -5));
 
     hostapi::EntryRecord entry;
     entry.view().setNoteCount(2);
     entry.view().note(1).setHarmonicLevel(4);
     EXPECT_EQ(EntryNoteStep(entry.data(), -1, 0, 0, false, nullptr, nullptr), 4);
     EXPECT_EQ(EntryNoteStep(entry.data(), 0, 2, 2, false, nullptr, nullptr), 1);
+    int32_t altered = 99;
     EXPECT_EQ(EntryNoteStep(entry.data(), 2, 0, 0, false, nullptr, &altered), 0);
     EXPECT_EQ(altered, 0);
 }

@@ -225,12 +225,18 @@ TEST_F(StaffListsTest, AddStaffWithoutCopyAtTheTopOrAtTheEnd) {
     EXPECT_EQ(Positions(end), (std::vector<int32_t>{0, -200, -400, -600, -800, -1000}));
 }
 
-TEST_F(StaffListsTest, AddStaffFirstInAOneStaffListGoesOnTopAndMovesTheOtherDown) {
+TEST_F(StaffListsTest, AddStaffFirstGoesOnTopAndMovesTheOthersDownByTheFirstGap) {
     Open("staff \"Solo\"\nmeasures 1\n");
     TInstruments list(0, nullptr, false);
     ASSERT_TRUE(list.AddStaff(0, true));
     EXPECT_EQ(Staves(list), (std::vector<int16_t>{2, 1}));
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200}));
+    // Above two staves the new one moves them down by the gap between the first two (300).
+    list.At(1).setPosition(-300);
+    ASSERT_TRUE(list.Save(0));
+    ASSERT_TRUE(list.AddStaff(0, true));
+    EXPECT_EQ(Staves(list), (std::vector<int16_t>{3, 2, 1}));
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -300, -600}));
 }
 
 TEST_F(StaffListsTest, AddStaffToASystemListTakesTheNewStaffOnce) {

@@ -452,6 +452,10 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
     EXPECT_EQ(I32(info, LayoutInfo::kPageHeight), 2186);
+    // A staff of the list without a record fails the read with -1 before the first measure is read.
+    ListEntry(0, 4, 9, -500);
+    Front().Records().Delete(host::RecordKey::Other(Tag("SOMS"), 1, 0));
+    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), -1);
 }
 
 // The host's own page (made and laid out from a score text) and the layout record agree on the
