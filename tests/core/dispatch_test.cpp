@@ -116,6 +116,20 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    /// Chooses New Spacing with Shift on staves 1-2, measures 1-2: its handler records each pass's
+    /// LaterStepPending in m_passes, and the first pass's Shift Lyrics succeeds.
+    void ChooseNewSpacing() {
+        Handle(ToolItem::NewSpacing, [this](TFMisc& context) {
+            m_passes.push_back(context.LaterStepPending);
+            return true;
+        });
+        Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
+        Select(1, 2, 1, 2);
+        win::SetKeyDown(win::VK_SHIFT, true);
+        Choose(kNewSpacing);
+        win::SetKeyDown(win::VK_SHIFT, false);
+    }
+
     /// Replaces the handler of a tool item; the handler counts its runs and, when it succeeds and
     /// `writes`, changes the document (a record holding the number of runs).
     void Handle(ToolItem item, std::function<bool(TFMisc&)> body, bool writes = true) {
@@ -138,6 +152,7 @@ protected:
     std::unique_ptr<host::Host> m_host;
     size_t m_orvex = 0;
     int32_t m_runs = 0;
+    std::vector<int32_t> m_passes;  ///< each New Spacing pass's LaterStepPending (ChooseNewSpacing)
     hostapi::SelectionRecord m_lastRegion;
 };
 
@@ -437,18 +452,9 @@ TEST_F(DispatchTest, AKeyLaunchedCommandHasABusyFlagOfItsOwn) {
 }
 
 TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {
-    std::vector<int32_t> passes;
-    Handle(ToolItem::NewSpacing, [&passes](TFMisc& context) {
-        passes.push_back(context.LaterStepPending);
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });  // run by the first pass
-    Select(1, 2, 1, 2);
     const win::Hhook keyboardHook = TheModule.hooks.KeyboardHook;
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
-    EXPECT_EQ(passes, std::vector<int32_t>{0});
+    ChooseNewSpacing();
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});
     EXPECT_EQ(TheModule.dispatch.RepostCode, kNewSpacing);
     // The hooks are put at the head of the chains again, so that they see the waiting step's keys.
     EXPECT_NE(TheModule.hooks.KeyboardHook, keyboardHook);
@@ -460,7 +466,7 @@ TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {
     // command itself.
     win::ClearTranscript();
     Choose(kAbout);
-    EXPECT_EQ(passes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);  // the keyboard hook takes the user's keys again
     EXPECT_TRUE(Messages().front().starts_with("The New Spacing process has successfully terminated."));
     EXPECT_EQ(std::count_if(win::TranscriptLines().begin(), win::TranscriptLines().end(),
@@ -484,21 +490,12 @@ TEST_P(NewSpacingKeysTest, TheHostSpacesAndTheSecondPassFollowsByItself) {
     win::Idle(1000);  // the product menu is built
     win::ClearTranscript();
 
-    std::vector<int32_t> passes;
-    Handle(ToolItem::NewSpacing, [&passes](TFMisc& context) {
-        passes.push_back(context.LaterStepPending);
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
-    Select(1, 2, 1, 2);
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
-    EXPECT_EQ(passes, std::vector<int32_t>{0});
+    ChooseNewSpacing();
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});
     // The keys reach the host after the call: Alt+G, the menu keys, the keypad plus; the timer
     // then brings the second pass without another command.
     win::Idle(1000);
-    EXPECT_EQ(passes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
     const auto& lines = win::TranscriptLines();
     const auto spaced = std::find(lines.begin(), lines.end(), "host: Apply Note Spacing: 2 measures respaced (1-2)");
@@ -522,16 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, NewSpacingKeysTest, ::testing::Values(
 
 TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     win::Idle(1000);  // the product menu is built
-    int32_t secondPasses = 0;
-    Handle(ToolItem::NewSpacing, [&secondPasses](TFMisc& context) {
-        secondPasses += context.LaterStepPending;
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
-    Select(1, 2, 1, 2);
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
+    ChooseNewSpacing();
     // Another document comes to the front before the keys for the host's note spacing arrive.
     m_host->AddDocument(host::ParseScoreText(kScore, "other"));
     win::ClearTranscript();
@@ -541,7 +529,7 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     // The keys are held back (the other document is not spaced), the timer ticks on and the user
     // is told once.
     win::Idle(3000);
-    EXPECT_EQ(secondPasses, 0);
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});  // no second pass
     EXPECT_FALSE(Shown("host: Apply Note Spacing: 2 measures respaced (1-2)"));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].starts_with("WARNING: you have switched to a different Finale file"));
@@ -549,7 +537,7 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     m_host->BringToFront(1);
     win::Idle(1000);
     EXPECT_TRUE(Shown("host: Apply Note Spacing: 2 measures respaced (1-2)"));
-    EXPECT_EQ(secondPasses, 1);
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
 }
 
