@@ -339,11 +339,7 @@ class ByValueTagTest : public FinxessTest, public ::testing::WithParamInterface<
 
 TEST_P(ByValueTagTest, TheNoteheadTagFollowsTheHostYear) {
     TheAccessLayer.host.year = GetParam().year;
-    for (const Tag tag : {MakeTag("edCN"),
-                          MakeTag("E\x02"
-                                  "cn"),
-                          MakeTag("E\x02"
-                                  "Ah")}) {
+    for (const Tag tag : {MakeTag("edCN"), MakeTag("E\002cn"), MakeTag("E\002Ah")}) {
         Put(host::RecordKey::EntryDetail(tag, 5, 0), {static_cast<uint8_t>(tag & 0xFF), 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
     Record10 found;
@@ -356,24 +352,10 @@ TEST_P(ByValueTagTest, TheNoteheadTagFollowsTheHostYear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, ByValueTagTest,
-                         ::testing::Values(YearTagCase{2000,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("edCN")},
-                                           YearTagCase{1998,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("edCN")},
-                                           YearTagCase{2001,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("E\x02"
-                                                               "cn")},
-                                           YearTagCase{2000,
-                                                       MakeTag("E\x02"
-                                                               "Ah"),
-                                                       MakeTag("E\x02"
-                                                               "Ah")},
+                         ::testing::Values(YearTagCase{2000, MakeTag("E\002cn"), MakeTag("edCN")},
+                                           YearTagCase{1998, MakeTag("E\002cn"), MakeTag("edCN")},
+                                           YearTagCase{2001, MakeTag("E\002cn"), MakeTag("E\002cn")},
+                                           YearTagCase{2000, MakeTag("E\002Ah"), MakeTag("E\002Ah")},
                                            YearTagCase{2002, MakeTag("edCN"), MakeTag("edCN")}),
                          testsupport::NameBy("year", &YearTagCase::year, "tag", &YearTagCase::given));
 

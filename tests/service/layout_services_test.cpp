@@ -363,6 +363,17 @@ protected:
     static int16_t I16(const std::array<uint8_t, LayoutInfo::kSize>& info, size_t offset) {
         return hostapi::ReadI16(info.data(), offset);
     }
+    /// A field of the record: its offset, whether it is an i32 (else an i16), and its value.
+    struct Field {
+        size_t offset;
+        bool wide;
+        int32_t value;
+    };
+    static void ExpectFields(const std::array<uint8_t, LayoutInfo::kSize>& info, std::initializer_list<Field> fields) {
+        for (const Field& f : fields) {
+            EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
+        }
+    }
 };
 
 TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
@@ -372,27 +383,20 @@ TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
     SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0002}}));
     auto info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
-    struct Field {
-        size_t offset;
-        bool wide;
-        int32_t value;
-    };
     // clang-format off
-    for (const Field& f : {Field{LayoutInfo::kSizeWord, false, 0},   // cleared with the rest
-                           Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kMargin2, true, 10},
-                           Field{LayoutInfo::kMargin4, true, 20}, Field{LayoutInfo::kHeight, true, 264},
-                           Field{LayoutInfo::kWord0, true, 0}, Field{LayoutInfo::kWord6, true, 30},
-                           Field{LayoutInfo::kStaffSpan, true, 300}, Field{LayoutInfo::kScaling, false, 80},
-                           Field{LayoutInfo::kFlagBit0, false, 0}, Field{LayoutInfo::kFlagBit1, false, 1},
-                           Field{LayoutInfo::kOwnList, false, 0}, Field{LayoutInfo::kMeasureFlag, false, 0},
-                           Field{LayoutInfo::kListKey, false, 0}, Field{LayoutInfo::kCountedStaves, false, 3},
-                           Field{LayoutInfo::kFirstStaffIndex, false, 0}, Field{LayoutInfo::kLastStaffIndex, false, 3},
-                           Field{LayoutInfo::kFirstMeasure, false, 1}, Field{LayoutInfo::kLastMeasure, false, 4},
-                           Field{LayoutInfo::kMeasureCount, false, 4}, Field{LayoutInfo::kPage, false, 0},
-                           Field{LayoutInfo::kPageHeight, true, 0}}) {
-        // clang-format on
-        EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
-    }
+    ExpectFields(info, {Field{LayoutInfo::kSizeWord, false, 0},   // cleared with the rest
+                        Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kMargin2, true, 10},
+                        Field{LayoutInfo::kMargin4, true, 20}, Field{LayoutInfo::kHeight, true, 264},
+                        Field{LayoutInfo::kWord0, true, 0}, Field{LayoutInfo::kWord6, true, 30},
+                        Field{LayoutInfo::kStaffSpan, true, 300}, Field{LayoutInfo::kScaling, false, 80},
+                        Field{LayoutInfo::kFlagBit0, false, 0}, Field{LayoutInfo::kFlagBit1, false, 1},
+                        Field{LayoutInfo::kOwnList, false, 0}, Field{LayoutInfo::kMeasureFlag, false, 0},
+                        Field{LayoutInfo::kListKey, false, 0}, Field{LayoutInfo::kCountedStaves, false, 3},
+                        Field{LayoutInfo::kFirstStaffIndex, false, 0}, Field{LayoutInfo::kLastStaffIndex, false, 3},
+                        Field{LayoutInfo::kFirstMeasure, false, 1}, Field{LayoutInfo::kLastMeasure, false, 4},
+                        Field{LayoutInfo::kMeasureCount, false, 4}, Field{LayoutInfo::kPage, false, 0},
+                        Field{LayoutInfo::kPageHeight, true, 0}});
+    // clang-format on
     // (span + [18] + [22]) x scaling / 100 = (300 + 0 + 30) x 80 / 100
 }
 
@@ -413,30 +417,23 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     SaveOther("SOPS", 1, 0, page);
     auto info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
-    struct Field {
-        size_t offset;
-        bool wide;
-        int32_t value;
-    };
     // clang-format off
-    for (const Field& f : {Field{LayoutInfo::kSizeWord, false, 102},
-                           Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kWord6, true, 30},
-                           // a + span + [18] + [22] = 12 + 300 + 40 + 30; then [18] = a + 40
-                           Field{LayoutInfo::kHeight, true, 382}, Field{LayoutInfo::kWord0, true, 52},
-                           Field{LayoutInfo::kScaling, false, 90}, Field{LayoutInfo::kFlagBit1, false, 0},
-                           Field{LayoutInfo::kMeasureFlag, false, 1},
-                           Field{LayoutInfo::kPage, false, 1}, Field{LayoutInfo::kPageI32At4, true, 2400},
-                           Field{LayoutInfo::kPageI32At0, true, 3000}, Field{LayoutInfo::kPagePercent, false, 90},
-                           Field{LayoutInfo::kPageFlagBit1, false, 0}, Field{LayoutInfo::kPageWord12, true, 100},
-                           Field{LayoutInfo::kPageWord14, true, 110}, Field{LayoutInfo::kPageWord18, true, 130},
-                           Field{LayoutInfo::kPageWord16, true, 120}, Field{LayoutInfo::kPageDerived84, true, 2420},
-                           Field{LayoutInfo::kPageDerived88, true, 2980}, Field{LayoutInfo::kPageFirstSystem, false, 1},
-                           Field{LayoutInfo::kPageSystemCount, false, 1}, Field{LayoutInfo::kPageLastSystem, false, 1},
-                           // ([56] + [76] + [10] - [72] - [6]) x scaling / 100 = 2430 x 90 / 100
-                           Field{LayoutInfo::kPageHeight, true, 2187}}) {
-        // clang-format on
-        EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
-    }
+    ExpectFields(info, {Field{LayoutInfo::kSizeWord, false, 102},
+                        Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kWord6, true, 30},
+                        // a + span + [18] + [22] = 12 + 300 + 40 + 30; then [18] = a + 40
+                        Field{LayoutInfo::kHeight, true, 382}, Field{LayoutInfo::kWord0, true, 52},
+                        Field{LayoutInfo::kScaling, false, 90}, Field{LayoutInfo::kFlagBit1, false, 0},
+                        Field{LayoutInfo::kMeasureFlag, false, 1},
+                        Field{LayoutInfo::kPage, false, 1}, Field{LayoutInfo::kPageI32At4, true, 2400},
+                        Field{LayoutInfo::kPageI32At0, true, 3000}, Field{LayoutInfo::kPagePercent, false, 90},
+                        Field{LayoutInfo::kPageFlagBit1, false, 0}, Field{LayoutInfo::kPageWord12, true, 100},
+                        Field{LayoutInfo::kPageWord14, true, 110}, Field{LayoutInfo::kPageWord18, true, 130},
+                        Field{LayoutInfo::kPageWord16, true, 120}, Field{LayoutInfo::kPageDerived84, true, 2420},
+                        Field{LayoutInfo::kPageDerived88, true, 2980}, Field{LayoutInfo::kPageFirstSystem, false, 1},
+                        Field{LayoutInfo::kPageSystemCount, false, 1}, Field{LayoutInfo::kPageLastSystem, false, 1},
+                        // ([56] + [76] + [10] - [72] - [6]) x scaling / 100 = 2430 x 90 / 100
+                        Field{LayoutInfo::kPageHeight, true, 2187}});
+    // clang-format on
     // With flag bit 1: (a + span + [22]) x scaling / 100 + [18] = 342 x 90 / 100 + 40, and [18] stays.
     SaveOther("O\x02SS", 1, 0,
               Words(24, {{0, -40}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 2}, {12, 5}, {18, 90}, {20, -50}}));

@@ -59,6 +59,20 @@ inline std::string BoxText(std::string_view caption) {
     return text;
 }
 
+/// A desktop with Lumvar2000's module state reset before and after each case.
+class LumvarStateTest : public testsupport::DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        lumvar::ResetModuleState();
+    }
+    void TearDown() override {
+        ExpectNothingLeft();
+        lumvar::ResetModuleState();
+        DesktopTest::TearDown();
+    }
+};
+
 class LumvarHostTest : public testsupport::DesktopTest {
 protected:
     void SetUp() override {

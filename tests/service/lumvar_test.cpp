@@ -20,18 +20,7 @@ namespace {
 using lumvartest::BoxText;
 using lumvartest::CountBoxes;
 
-class LumvarTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        lumvar::ResetModuleState();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        lumvar::ResetModuleState();
-        DesktopTest::TearDown();
-    }
-};
+class LumvarTest : public lumvartest::LumvarStateTest {};
 
 struct YearCase {
     uint32_t raw;

@@ -22,18 +22,7 @@ namespace {
 
 using lumvar::COUNT_SHORT_BOTH;
 
-class TranslationsTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        lumvar::ResetModuleState();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        lumvar::ResetModuleState();
-        DesktopTest::TearDown();
-    }
-};
+class TranslationsTest : public lumvartest::LumvarStateTest {};
 
 TEST(TranslationTableTest, HasItsRowsInOrder) {
     EXPECT_EQ(lumvar::kTranslationTable.size(), 108u);
