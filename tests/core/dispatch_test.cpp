@@ -32,7 +32,7 @@
 #include "platform/win/win.h"
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
@@ -55,11 +55,10 @@ constexpr int32_t kAbout = CODE_ABOUT;
 constexpr int32_t kUserManual = CODE_USER_MANUAL;
 constexpr int32_t kJoinRests = ToolCode(ToolItem::JoinRests);  // no options
 
-class DispatchTest : public testsupport::DesktopTest {
+class DispatchTest : public testsupport::ModuleTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ModuleTest::SetUp();
         StartHost(0x05000005);
     }
 

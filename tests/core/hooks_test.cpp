@@ -27,17 +27,16 @@
 #include "platform/win/messages.h"
 #include "platform/win/win.h"
 #include "platform/win/windows.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class HooksTest : public testsupport::DesktopTest {
+class HooksTest : public testsupport::ModuleTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ModuleTest::SetUp();
         m_host = std::make_unique<host::Host>();
         ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {OrvexExport, {}}));
         // The host's main window sees the keys that reach it.

@@ -1,5 +1,6 @@
-// A simulated host with one document made from a score text, for the tests of the access layer's
-// lists: the plug-in side and the host agree on the host year.
+// A desktop with Orvex188's module state reset for each case, and on it a simulated host with one
+// document made from a score text, for the tests of the access layer's lists: the plug-in side and
+// the host agree on the host year.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,11 +19,19 @@
 
 namespace testsupport {
 
-class ScoreHostTest : public DesktopTest {
+/// A desktop with Orvex188's module state reset before each case.
+class ModuleTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
         orvex::ResetModule();
+    }
+};
+
+class ScoreHostTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
         m_host = std::make_unique<host::Host>();
     }
     void TearDown() override {
