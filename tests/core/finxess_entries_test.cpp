@@ -44,8 +44,7 @@ clef 2 1 bass
 
 /// An entry as a test writes it and reads it back.
 struct E {
-    Edu position;
-    Edu actual;
+    Edu position, actual;
     uint32_t flags = 0;
     EntryNumber number = 0;
     bool operator==(const E&) const = default;
@@ -161,8 +160,7 @@ TEST_F(FinxessEntriesTest, LookupAtAnEntrysEndMovesOnToTheNextEntry) {
     const EntryArray* array = Cell({{0, 1024, 0, 1}, {1024, 512, kEntryHidden, 2}, {2048, 1024, 0, 3}});
     struct Case {
         Edu position;
-        int32_t answer;
-        int32_t index;
+        int32_t answer, index;
     };
     for (const Case& c : {Case{0, kCoveredByEntry, 0}, Case{1023, kCoveredByEntry, 0}, Case{1024, kCoveredByMarked, 1},
                           Case{1535, kCoveredByMarked, 1}, Case{1536, kNotCovered, -1}, Case{2048, kCoveredByEntry, 2},
@@ -417,8 +415,7 @@ TEST_F(FinxessEntriesTest, EntryReplaceWritesBackAndSaves) {
 struct StemCase {
     const char* notes;  ///< measure 1 of staff 1, layer 1
     EntryNumber entry;
-    bool up;
-    bool isShort;
+    bool up, isShort;
 };
 
 class EntryReplaceStemTest : public FinxessEntriesTest, public ::testing::WithParamInterface<StemCase> {};
@@ -502,9 +499,7 @@ TEST_F(FinxessEntriesTest, VerticalPositionsOfNotesAndRests) {
 }
 
 struct ClefYearCase {
-    int32_t year;
-    int32_t clef;
-    int32_t middleLine;
+    int32_t year, clef, middleLine;
 };
 
 class ClefDefinitionTest : public FinxessEntriesTest, public ::testing::WithParamInterface<ClefYearCase> {};
@@ -608,11 +603,8 @@ TEST_F(FinxessEntriesTest, ClefAtFallsBackToTheStaffSpec) {
 TEST_F(FinxessEntriesTest, PitchStepsAndAlterations) {
     struct Case {
         const char* name;
-        int16_t key;
-        int16_t level;
-        int16_t alteration;
-        int32_t step;
-        int32_t altered;
+        int16_t key, level, alteration;
+        int32_t step, altered;
     };
     for (const Case& c : {Case{"C4 in C", 0, 0, 0, 0, 0}, Case{"F#4 in D", 2, 2, 0, 3, 1},
                           Case{"F4 in D", 2, 2, -1, 3, 0}, Case{"Bb4 in E flat", 0xFD, 4, 0, 6, -1},

@@ -331,8 +331,7 @@ TEST_F(FinxessTest, FindRecordByValueStopsAtTheFirstGap) {
 
 struct YearTagCase {
     int32_t year;
-    Tag given;
-    Tag used;
+    Tag given, used;
 };
 
 class ByValueTagTest : public FinxessTest, public ::testing::WithParamInterface<YearTagCase> {};
@@ -399,9 +398,7 @@ TEST_F(FinxessTest, LastRecordKeyGallopsOverGaps) {
 // ---- Staff lists and entry details ----
 
 struct UsageCase {
-    int32_t year;
-    int32_t listKey;
-    int32_t inci;
+    int32_t year, listKey, inci;
     bool adjusted;
 };
 

@@ -24,9 +24,7 @@ using namespace orvex;
 class HostProbesTest : public testsupport::ModuleTest {};
 
 struct RoundCase {
-    int32_t value;
-    int32_t rounded;
-    int32_t remainder;
+    int32_t value, rounded, remainder;
 };
 
 class RoundToHundredsTest : public ::testing::TestWithParam<RoundCase> {};

@@ -160,8 +160,7 @@ int ArgumentCount(const std::string& text, size_t open) {
 }
 
 struct FilledCall {
-    std::string file;
-    std::string row;
+    std::string file, row;
     int arguments;
 };
 

@@ -353,8 +353,7 @@ TEST_F(SmartShapesTest, AStaffIndexAnswersAsTheWalksOverTheList) {
 struct SumCase {
     const char* name;
     bool above;
-    int32_t kind;
-    int32_t expected;
+    int32_t kind, expected;
 };
 
 TEST(LayoutSumTest, OffsetsOfEachKind) {

@@ -59,8 +59,7 @@ protected:
 };
 
 struct YearCase {
-    int32_t rawVersion;
-    int32_t year;
+    int32_t rawVersion, year;
 };
 
 class HostYearTest : public StartupTest, public ::testing::WithParamInterface<YearCase> {};
@@ -180,9 +179,7 @@ TEST_F(StartupTest, GermanRecordsCarryTheHostCharacterSet) {
 }
 
 struct NameCase {
-    int32_t rawVersion;
-    int32_t languageIndex;
-    int32_t tableIndex;
+    int32_t rawVersion, languageIndex, tableIndex;
     const char* name;
 };
 

@@ -44,8 +44,7 @@ protected:
 
 struct CountCase {
     const char* tag;
-    int16_t kind;
-    int16_t records;
+    int16_t kind, records;
 };
 
 class CountTest : public LayoutServicesTest, public ::testing::WithParamInterface<CountCase> {};
@@ -102,10 +101,7 @@ TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
 // ---- Systems on pages ----
 
 struct RangeCase {
-    int16_t page;
-    int16_t result;
-    int16_t first;
-    int16_t last;
+    int16_t page, result, first, last;
 };
 
 class SystemRangeTest : public LayoutServicesTest, public ::testing::WithParamInterface<RangeCase> {};
@@ -175,9 +171,7 @@ protected:
 
 TEST_F(StaffListTest, ListKeysByKind) {
     struct Case {
-        int16_t kind;
-        int16_t n;
-        int16_t key;
+        int16_t kind, n, key;
     };
     ListEntry(-29, 0, 4, 0);  // staff set 8, the last
     for (const Case& c : {Case{1, 0, 0}, Case{2, 2, 2}, Case{2, 3, -1}, Case{3, 0, -8}, Case{4, 1, -36}, Case{4, 2, -1},

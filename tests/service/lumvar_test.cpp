@@ -175,8 +175,7 @@ TEST_F(LumvarTest, TerminateFreesTheConsoleItOpened) {
 // ---- The handshake ----
 
 struct HandShakeCase {
-    int32_t major;
-    int32_t minor;
+    int32_t major, minor;
     int16_t result;
     const char* requiredLine;  ///< the line of the refusal that names the version asked for
 };

@@ -189,8 +189,7 @@ protected:
 };
 
 struct ListNameCase {
-    int16_t flags;
-    int16_t width;
+    int16_t flags, width;
     const char* name;
 };
 

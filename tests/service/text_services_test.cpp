@@ -18,9 +18,7 @@ using lumvartest::Bytes;
 using lumvartest::Words;
 
 struct RegionFields {
-    int16_t first;
-    int16_t end;
-    int16_t offset;
+    int16_t first, end, offset;
     int16_t firstDigit = '0';
     int16_t base = 10;
     int16_t flags = 0;

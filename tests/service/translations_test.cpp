@@ -60,10 +60,7 @@ TEST(TranslationTableTest, HasItsRowsInOrder) {
 }
 
 struct IdCase {
-    int16_t id;
-    int16_t count;
-    int16_t language;
-    int16_t alternative;
+    int16_t id, count, language, alternative;
     const char* text;
 };
 
@@ -158,9 +155,7 @@ TEST_F(TranslationsTest, IdsAndRowsWithTheirErrors) {
 
 struct WordCase {
     const char* word;
-    int16_t count;
-    int16_t language;
-    int16_t source;
+    int16_t count, language, source;
     const char* text;
     int16_t err;
 };
@@ -217,8 +212,7 @@ TEST_F(TranslationsTest, WordNeedsAWord) {
 
 struct StringCase {
     const char* text;
-    int16_t language;
-    int16_t onlyInternational;
+    int16_t language, onlyInternational;
     const char* translated;
 };
 
@@ -359,8 +353,7 @@ TEST_F(TranslationsTest, TheWidestIsMeasuredInTheWindowWhenThereIsOne) {
 struct DurationCase {
     uint8_t kind;
     int32_t edu;
-    int16_t count;
-    int16_t language;
+    int16_t count, language;
     const char* text;
     int16_t err;
 };

@@ -75,8 +75,7 @@ TEST_F(WindowServicesTest, DialogPositions) {
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
     struct Case {
-        int16_t x;
-        int16_t y;
+        int16_t x, y;
         win::Rect rect;
     };
     // clang-format off
