@@ -392,6 +392,15 @@ TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
                         Field{LayoutInfo::kPageHeight, true, 0}});
     // clang-format on
     // (span + [18] + [22]) x scaling / 100 = (300 + 0 + 30) x 80 / 100
+    // With flag bit 1 clear, unscaled: span + [18] + [22]; entry 0 at -100 gives [18] = 100 and a span
+    // of 300 - 100, so 200 + 100 + 30.
+    ListEntry(0, 0, 1, -100);
+    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}}));
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    EXPECT_EQ(
+        (std::array{I32(info, LayoutInfo::kWord0), I32(info, LayoutInfo::kStaffSpan), I32(info, LayoutInfo::kHeight)}),
+        (std::array{100, 200, 330}));
 }
 
 TEST_F(LayoutInfoTest, Host2001WithPageValues) {
@@ -438,11 +447,14 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
               (std::array<int32_t, 3>{347, 40, 1}));
     // With the page's flag bit 1: ([56] + [76] - [72] - [64] x ([6] - [10]) / 100) x scaling / 100,
     // (2400 + 130 - 110 - 90 x -10 / 100) x 90 / 100.
+    // The first measure's flag clear reads 0.
     hostapi::WriteI16(page.data(), 10, 2);
     SaveOther("SOPS", 1, 0, page);
+    SaveOther("SOMS", 1, 0, Bytes(66, 0));
     info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
-    EXPECT_EQ(I32(info, LayoutInfo::kPageHeight), 2186);
+    EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kPageHeight), I16(info, LayoutInfo::kMeasureFlag)}),
+              (std::array<int32_t, 2>{2186, 0}));
     // A staff of the list without a record fails the read with -1 before the first measure is read.
     ListEntry(0, 4, 9, -500);
     Front().Records().Delete(host::RecordKey::Other(Tag("SOMS"), 1, 0));
