@@ -637,6 +637,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     EXPECT_EQ(read(1 << 6, 2, true), std::pair(1, 0));
     EXPECT_EQ(read(1 << 6, 2, false).first, 0) << "without transposition";
     // A chromatic transposition: one step, two semitones up.
+    EXPECT_EQ(read(0, 5, true).first, 6) << "no transposition into B major: its tonic step";
     EXPECT_EQ(read(0x2001, 0, true), std::pair(1, 0));
     EXPECT_EQ(read(0x2040, 0, true).first, 64) << "the low byte's eight bits all read";
     // No step and four semitones up, the alteration's four bits all read: C with four sharps. The
@@ -650,6 +651,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     entry.view().note(1).setHarmonicLevel(4);
     EXPECT_EQ(EntryNoteStep(entry.data(), -1, 0, 0, false, nullptr, nullptr), 4);
     EXPECT_EQ(EntryNoteStep(entry.data(), 0, 2, 2, false, nullptr, nullptr), 1);
+    EXPECT_EQ(EntryNoteStep(hostapi::EntryRecord().data(), -1, 2, 2, false, nullptr, nullptr), 0) << "a rest";
     int32_t altered = 99;
     EXPECT_EQ(EntryNoteStep(entry.data(), 2, 0, 0, false, nullptr, &altered), 0);
     EXPECT_EQ(altered, 0);
