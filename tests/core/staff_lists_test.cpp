@@ -197,6 +197,10 @@ TEST_F(StaffListsTest, AddStaffCopyTakesThePlaceAndNamesAndEndsTheGroups) {
     ASSERT_TRUE(list.Save(0));
     ASSERT_TRUE(list.AddStaff(4, true));
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200, -400, -700, -1000, -1300}));
+    // The copy of staff 3, which has no names, has none either.
+    EXPECT_EQ((std::vector{StoredWord(RecordKey::Other(host::kTagStaff, 6, 0), host::StaffLayout::kFullName),
+                           StoredWord(RecordKey::Other(host::kTagStaff, 6, 0), host::StaffLayout::kAbbreviatedName)}),
+              (std::vector<int16_t>{0, 0}));
 }
 
 // The new staff goes below the staff at the place and the staves below move down by a gap, as
