@@ -54,8 +54,7 @@ protected:
 TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     const Tag tag = MakeTag("otIO");
     Put(host::RecordKey::Other(tag, -2, 3), {1, 2, 3, 4});
-    int32_t cmper = -100;
-    int32_t inci = 0;
+    int32_t cmper = -100, inci = 0;
     uint8_t buffer[4] = {};
     ASSERT_TRUE(NextOtherRecord(tag, cmper, inci, buffer, 4));
     EXPECT_EQ(std::pair(cmper, inci), std::pair(65534, 3));
@@ -175,8 +174,7 @@ TEST_F(FinxessTest, WithoutAHostEveryWrapperFails) {
     m_host.reset();
     ResetHostImports();
     uint8_t buffer[12] = {};
-    int32_t cmper = -1;
-    int32_t inci = 0;
+    int32_t cmper = -1, inci = 0;
     EXPECT_FALSE(LoadOtherRecord(MakeTag("SOMS"), 1, 0, buffer, 12));
     EXPECT_FALSE(CreateOtherRecord(MakeTag("SOMS"), cmper, inci, buffer, 12));
     EXPECT_EQ(cmper, -1) << "a failed create writes nothing back";

@@ -50,8 +50,7 @@ struct CountCase {
 class CountTest : public LayoutServicesTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(CountTest, CountsEveryRecordWhateverTheStride) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     const CountCase& c = GetParam();
     for (int16_t key = 1; key <= c.records; ++key) {
         SaveOther(c.tag, key, 0, Bytes(c.kind == 5 ? 14 : 12, 0));
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
 
 // Records 1 and 1 + the kind's stride count as 1 + stride: the count steps over the gap.
 TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     for (const auto& [tag, kind, stride] : std::vector<std::tuple<const char*, int16_t, int16_t>>{
              {"SOMS", 1, 10}, {"SOSS", 3, 4}, {"SOPS", 4, 2}, {"SODT", 5, 10}, {"otDO", 6, 10}, {"O\x04IX", 7, 10}}) {
         for (const int16_t key : {int16_t{1}, static_cast<int16_t>(1 + stride)}) {
@@ -84,8 +82,7 @@ TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
 }
 
 TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     EXPECT_EQ(lumvar::CountItems(2), 0);
     for (int16_t i = 0; i < 8; ++i) {
         ListEntry(0, i, static_cast<int16_t>(i + 1), -200 * i);
@@ -107,16 +104,14 @@ struct RangeCase {
 class SystemRangeTest : public LayoutServicesTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(SystemRangeTest, ReachesToTheNextPageWithSystems) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     Systems(6);
     Page(1, 1);
     Page(2, 3);
     Page(3, -1);  // a page without systems
     Page(4, 5);
     const RangeCase& c = GetParam();
-    int16_t first = 99;
-    int16_t last = 99;
+    int16_t first = 99, last = 99;
     EXPECT_EQ(lumvar::SystemRangeOnPage(c.page, &first, &last), c.result);
     if (c.result == 0) {
         EXPECT_EQ(first, c.first);
@@ -130,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SystemRangeTest,
                          testsupport::NameBy("page", &RangeCase::page, "systems", &RangeCase::first, &RangeCase::last));
 
 TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     Page(1, 1);
     int16_t value = 0;
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
@@ -151,8 +145,7 @@ class StaffListTest : public LayoutServicesTest {
 protected:
     void SetUp() override {
         LayoutServicesTest::SetUp();
-        StartLumvar();
-        NewDocument();
+        StartWithDocument();
         // The score's list: staves 1, 2, 3 (hidden), 4; list 2 and the staff set lists.
         Staff(1);
         Staff(2);
@@ -246,8 +239,7 @@ Bytes System24(int16_t flags) {
 }
 
 TEST_F(LayoutServicesTest, Host2000ReadsTheShortFormAndConvertsIt) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, System20(0x4000));
     ListEntry(1, 0, 1, -40);
     std::array<uint8_t, 24> record{};
@@ -264,8 +256,7 @@ TEST_F(LayoutServicesTest, Host2000ReadsTheShortFormAndConvertsIt) {
 }
 
 TEST_F(LayoutServicesTest, Host2001ConvertsTheLongFormUnlessTheShortOneIsSound) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     SaveOther("O\x02SS", 1, 0, System24(0x0001));
     SaveOther("SOSS", 1, 0, Words(20, {{8, 99}}));
     std::array<uint8_t, 24> record{};
@@ -287,8 +278,7 @@ TEST_F(LayoutServicesTest, Host2001ConvertsTheLongFormUnlessTheShortOneIsSound) 
 }
 
 TEST_F(LayoutServicesTest, Host2000SavesTheLongFormOnlyForASystemWithItsOwnList) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     ListEntry(1, 0, 1, 0);
     Bytes record = System24(0x0000);
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(1, record.data(), 24, 0x06000200), 0);
@@ -308,8 +298,7 @@ TEST_F(LayoutServicesTest, Host2000SavesTheLongFormOnlyForASystemWithItsOwnList)
 }
 
 TEST_F(LayoutServicesTest, Host2001SavesTheShortFormAsTheLongOne) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     ListEntry(0, 0, 1, -40);
     Bytes record = System20(0x0002);
     ASSERT_EQ(lumvar::SaveStaffSystemSpec(1, record.data(), 20, 0x05000005), 1);
@@ -371,8 +360,7 @@ protected:
 };
 
 TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     ScoreList();
     SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0002}}));
     auto info = Info();
@@ -404,8 +392,7 @@ TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
 }
 
 TEST_F(LayoutInfoTest, Host2001WithPageValues) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     ScoreList();
     Measures(4);
     Bytes measure(66, 0);
@@ -480,8 +467,7 @@ TEST_F(LayoutInfoTest, APageOfTheHostReadsAsItsGeometry) {
 }
 
 TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     Staff(5, lumvar::kStaffLeftOutFlag);
     ListEntry(1, 0, 5, -100);
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}, {16, 100}, {18, 0x4000}}));
@@ -501,8 +487,7 @@ TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
 }
 
 TEST_F(LayoutInfoTest, Errors) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}}));
     auto info = Info();
     EXPECT_EQ(lumvar::GetLayoutInfo(1, nullptr, 0), 2);
@@ -535,8 +520,7 @@ class ChangeLayoutTest : public LayoutServicesTest, public ::testing::WithParamI
 
 TEST_P(ChangeLayoutTest, ChangesOneStoredValue) {
     const ChangeCase& c = GetParam();
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 2}}));
     Bytes page = Words(22, {{8, 1}, {12, 100}, {14, 110}, {16, 120}, {18, 130}});
     hostapi::WriteI32(page.data(), 0, 3000);
@@ -570,8 +554,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChangeLayoutTest, ::testing::Values(
 // clang-format on
 
 TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), 3);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0), 3);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), 5);  // no page 1
@@ -585,8 +568,7 @@ TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
 }
 
 TEST_F(LayoutServicesTest, Host2001ChangesTheTopOfTheLongForm) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     SaveOther("O\x02SS", 1, 0, Words(24, {{8, 1}, {12, 2}, {20, -50}}));
     ASSERT_EQ(lumvar::ChangeLayoutInfo(9, 10, 1, 1, 0), 0);
     EXPECT_EQ(Word("O\x02SS", 1, 20), -60);

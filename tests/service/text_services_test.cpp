@@ -20,8 +20,7 @@ using lumvartest::Words;
 struct RegionFields {
     int16_t first, end, offset;
     int16_t firstDigit = '0';
-    int16_t base = 10;
-    int16_t flags = 0;
+    int16_t base = 10, flags = 0;
     const char* prefix = "";
     const char* suffix = "";
 };
@@ -30,8 +29,7 @@ class TextServicesTest : public lumvartest::LumvarHostTest {
 protected:
     void SetUp() override {
         LumvarHostTest::SetUp();
-        StartLumvar(0x05000005);
-        NewDocument();
+        StartWithDocument(0x05000005);
         for (int16_t m = 1; m <= 25; ++m) {
             SaveOther("SOMS", m, 0, Bytes(24, 0));
         }
@@ -207,8 +205,7 @@ TEST_F(TextServicesTest, Host2001UsesTheOtherRegionTag) {
     m_host.reset();
     lumvar::ResetModuleState();
     m_host = std::make_unique<host::Host>();
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     for (int16_t m = 1; m <= 5; ++m) {
         SaveOther("SOMS", m, 0, Bytes(24, 0));
     }
