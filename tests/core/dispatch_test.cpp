@@ -129,12 +129,13 @@ protected:
         win::SetKeyDown(win::VK_SHIFT, false);
     }
 
-    /// Replaces the handler of a tool item; the handler counts its runs and, when it succeeds and
-    /// `writes`, changes the document (a record holding the number of runs).
+    /// Replaces the handler of a tool item; the handler counts its runs, keeps its region and option
+    /// set and, when it succeeds and `writes`, changes the document (a record holding the number of runs).
     void Handle(ToolItem item, std::function<bool(TFMisc&)> body, bool writes = true) {
-        Level2Handlers()[ItemSlot(item)] = [this, body, writes](TFMisc& context, int32_t,
+        Level2Handlers()[ItemSlot(item)] = [this, body, writes](TFMisc& context, int32_t setNumber,
                                                                 const hostapi::SelectionRecord* region) {
             ++m_runs;
+            m_lastSetNumber = setNumber;
             m_lastRegion = region != nullptr ? *region : hostapi::SelectionRecord{};
             const bool done = body(context);
             if (done && writes) {
@@ -150,7 +151,7 @@ protected:
 
     std::unique_ptr<host::Host> m_host;
     size_t m_orvex = 0;
-    int32_t m_runs = 0;
+    int32_t m_runs = 0, m_lastSetNumber = 0;
     std::vector<int32_t> m_passes;  ///< each New Spacing pass's LaterStepPending (ChooseNewSpacing)
     hostapi::SelectionRecord m_lastRegion;
 };
@@ -208,7 +209,16 @@ TEST_F(DispatchTest, RepairTrillNotesNeverShowsADialog) {
     Handle(ToolItem::TrillNotes, [](TFMisc& context) { return context.Group == 2; });
     Select(1, 2, 1, 1);
     EXPECT_EQ(Choose(kRepairTrill), 1);
-    EXPECT_EQ(m_runs, 1);
+    EXPECT_EQ(std::pair(m_runs, m_lastSetNumber), std::pair(1, 2)) << "run once, with the group's option set";
+}
+
+// Unchecking the remapper's box in the options form and OK turn the remapper off.
+TEST_F(DispatchTest, TheOptionsFormTurnsTheRemapperOff) {
+    TheModule.options.RemapperEnabled = 1;
+    win::QueueFormAction("TOptionsForm", {win::FormAction::Kind::Click, "AssignButton", ""});
+    win::QueueFormAction("TOptionsForm", {win::FormAction::Kind::Click, "OkButton", ""});
+    Choose(CODE_OPTIONS);
+    EXPECT_EQ(TheModule.options.RemapperEnabled, 0);
 }
 
 TEST_F(DispatchTest, ToolWithoutOptionsRunsOverTheRegionWithAnEditBracket) {
