@@ -256,6 +256,10 @@ TEST_F(StaffListsTest, AddStaffToASystemListTakesTheNewStaffOnce) {
     EXPECT_EQ(StoredWord(Usage(1, 1), 0), 5);
     EXPECT_EQ(StoredWord(Usage(1, 2), 0), 2);
     EXPECT_EQ(Stored(Usage(1, 3)), nullptr);
+    // A list without entries takes the new staff at 0.
+    TInstruments empty(2, &systems, false);
+    ASSERT_TRUE(empty.AddStaff(0, false));
+    EXPECT_EQ(std::pair(Staves(empty), Positions(empty)), std::pair(std::vector<int16_t>{6}, std::vector<int32_t>{0}));
 }
 
 TEST_F(StaffListsTest, AddStaffFailsOnlyWhenTheHostRefusesTheStaff) {

@@ -434,10 +434,11 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
               (std::array<int32_t, 3>{347, 40, 1}));
     // With the page's flag bit 1: ([56] + [76] - [72] - [64] x ([6] - [10]) / 100) x scaling / 100,
     // (2400 + 130 - 110 - 90 x -10 / 100) x 90 / 100.
-    // The first measure's flag clear reads 0.
+    // The first measure's flag clear (every other bit of its byte set) reads 0.
     hostapi::WriteI16(page.data(), 10, 2);
     SaveOther("SOPS", 1, 0, page);
-    SaveOther("SOMS", 1, 0, Bytes(66, 0));
+    measure[17] = 0xF7;
+    SaveOther("SOMS", 1, 0, measure);
     info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
     EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kPageHeight), I16(info, LayoutInfo::kMeasureFlag)}),
