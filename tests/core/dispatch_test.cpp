@@ -33,6 +33,7 @@
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
 #include "tests/core/score_host_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -488,9 +489,6 @@ struct SpacingKeysCase {
     host::Language language;
     int32_t rawVersion;
 };
-void PrintTo(const SpacingKeysCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class NewSpacingKeysTest : public DispatchTest, public ::testing::WithParamInterface<SpacingKeysCase> {};
 
@@ -523,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, NewSpacingKeysTest, ::testing::Values(
     SpacingKeysCase{"German2000",  host::Language::German,  0x05000005},
     SpacingKeysCase{"German2002",  host::Language::German,  0x07000001},
     SpacingKeysCase{"Italian1998", host::Language::Italian, 0x04000001}),
-    [](const ::testing::TestParamInfo<SpacingKeysCase>& testCase) { return std::string(testCase.param.name); });
+    testsupport::NameBy(&SpacingKeysCase::name));
 // clang-format on
 
 TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {

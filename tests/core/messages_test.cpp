@@ -4,15 +4,13 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/startup.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class MessagesTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetModule(); }
-};
+class MessagesTest : public testsupport::ModuleTest {};
 
 TEST_F(MessagesTest, NumbersInMessages) {
     EXPECT_EQ(ReplaceFirstNumber(MessageText(MSG_REMOVED_BEAT_CHART_HANDLES, 0), 5),
