@@ -641,7 +641,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     EXPECT_EQ(read(0xFC0, 0xFE, true).first, -1) << "a second lower in B flat major: concert C reads B flat";
     EXPECT_EQ(read(0x2001, 0, true), std::pair(1, 0));
     EXPECT_EQ(read(0x20FF, 0, true), std::pair(-1, 0)) << "one step down, a semitone down: C reads B";
-    EXPECT_EQ(read(0x2040, 0, true).first, 64) << "the low byte's eight bits all read";
+    EXPECT_EQ(read(0x2040, 0, true), std::pair(64, 0)) << "the low byte's eight bits all read";
     // No step and four semitones up, the alteration's four bits all read: C with four sharps. The
     // difference is reduced to -5..6: six semitones stay six sharps, seven read as five flats.
     EXPECT_EQ(read(0x2400, 0, true), std::pair(0, 4));
