@@ -293,6 +293,8 @@ TEST_F(FinxessEntriesTest, CleaningVoiceTwo) {
     // A voice-2 note entry cannot be cleaned away.
     EntryArray* notes = Cell({{0, 4096, kEntryNote, 1}, {0, 1024, kEntryNote | kEntryVoice2, 2}}, 1);
     EXPECT_FALSE(FrameLayersClean({nullptr, notes, nullptr, nullptr}, 0, 4096, true, ""));
+    notes->count = 1;  // the voice-2 note taken off the end: what is left past the count is not read
+    EXPECT_TRUE(FrameLayersClean({nullptr, notes, nullptr, nullptr}, 0, 4096, true, ""));
 }
 
 TEST_F(FinxessEntriesTest, CleaningSkipsTheNamedLayersAndStopsAtAnOpenVoiceBeforeTheRange) {

@@ -231,14 +231,18 @@ TEST_F(StaffListsTest, AddStaffWithoutCopyAtTheTopOrAtTheEnd) {
 
 TEST_F(StaffListsTest, AddStaffFirstGoesOnTopAndMovesTheOthersDownByTheFirstGap) {
     Open("staff \"Solo\"\nmeasures 1\ngroup 1 1 \"Solo\"\n");
+    // A damaged document: a group that ends at no staff, and a record of staff 0 (Solo's copy).
     host::Bytes group = *Stored(Group(0, 1));
-    hostapi::WriteI16(group.data(), 2, 0);  // a damaged group that ends at no staff
+    hostapi::WriteI16(group.data(), 2, 0);
     Document().Records().Save(Group(0, 1), group);
+    Document().Records().Save(RecordKey::Other(host::kTagStaff, 0, 0),
+                              *Stored(RecordKey::Other(host::kTagStaff, 1, 0)));
     TInstruments list(0, nullptr, false);
     ASSERT_TRUE(list.AddStaff(0, true));
     EXPECT_EQ(Staves(list), (std::vector<int16_t>{2, 1}));
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200}));
     EXPECT_EQ(StoredWord(Group(0, 1), 2), 0) << "a staff added on top ends no group";
+    EXPECT_EQ(StoredWord(RecordKey::Other(host::kTagStaff, 2, 0), host::StaffLayout::kFullName), 0) << "nor copies";
     // Above two staves the new one moves them down by the gap between the first two (300).
     list.At(1).setPosition(-300);
     ASSERT_TRUE(list.Save(0));
