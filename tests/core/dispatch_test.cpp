@@ -92,13 +92,7 @@ protected:
     int16_t Choose(int32_t code) { return Invoke(static_cast<int16_t>(FindCommandIndex(code))); }
 
     void Select(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure) {
-        hostapi::SelectionRecord selection;
-        selection.setFirstStaff(firstStaff);
-        selection.setLastStaff(lastStaff);
-        selection.setFirstMeasure(firstMeasure);
-        selection.setLastMeasure(lastMeasure);
-        selection.setEndEdu(INT32_MAX);
-        m_host->SetSelection(selection);
+        m_host->SetSelection(testsupport::Region(firstStaff, lastStaff, firstMeasure, lastMeasure));
     }
 
     /// The label texts of the message dialogs shown, in order.

@@ -663,17 +663,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
 
 // ---- Pitch statistics ----
 
-hostapi::SelectionRecord Region(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure,
-                                Edu start = 0, Edu end = 0x7FFFFFFF) {
-    hostapi::SelectionRecord region;
-    region.setFirstStaff(firstStaff);
-    region.setLastStaff(lastStaff);
-    region.setFirstMeasure(firstMeasure);
-    region.setLastMeasure(lastMeasure);
-    region.setStartEdu(start);
-    region.setEndEdu(end);
-    return region;
-}
+using testsupport::Region;
 
 TEST_F(FinxessEntriesTest, PitchStatisticsOfARegionWithoutNotes) {
     Notes("notes 1 1 r/1\n");

@@ -15,9 +15,23 @@
 #include "platform/host/host.h"
 #include "platform/host/score_text.h"
 #include "platform/hostapi/bytes.h"
+#include "platform/hostapi/records.h"
 #include "tests/support/fixture.h"
 
 namespace testsupport {
+
+/// A region of staves and measures, from the start EDU in the first measure to the end EDU in the last.
+inline hostapi::SelectionRecord Region(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure,
+                                       hostapi::Edu start = 0, hostapi::Edu end = 0x7FFFFFFF) {
+    hostapi::SelectionRecord region;
+    region.setFirstStaff(firstStaff);
+    region.setLastStaff(lastStaff);
+    region.setFirstMeasure(firstMeasure);
+    region.setLastMeasure(lastMeasure);
+    region.setStartEdu(start);
+    region.setEndEdu(end);
+    return region;
+}
 
 /// A desktop with Orvex188's module state reset before each case.
 class ModuleTest : public DesktopTest {

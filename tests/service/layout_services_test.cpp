@@ -192,13 +192,12 @@ TEST_F(StaffListTest, StepsThroughTheListInItsOrder) {
 }
 
 TEST_F(StaffListTest, RangesWalkFromTheFirstStaff) {
-    EXPECT_EQ(lumvar::IsWithinInstRange(3, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(2, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(4, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(1, 2, 4, 0), 0);  // before the first
-    EXPECT_EQ(lumvar::IsWithinInstRange(4, 1, 2, 0), 0);  // after the last
-    EXPECT_EQ(lumvar::IsWithinInstRange(2, 7, 4, 0), 0);  // first not in the list
-    EXPECT_EQ(lumvar::IsWithinInstRange(1, 4, 1, 2), 1);
+    // Within 2-4 and at its ends; before the first, after the last, a first not in the list; list 2.
+    EXPECT_EQ((std::vector{lumvar::IsWithinInstRange(3, 2, 4, 0), lumvar::IsWithinInstRange(2, 2, 4, 0),
+                           lumvar::IsWithinInstRange(4, 2, 4, 0), lumvar::IsWithinInstRange(1, 2, 4, 0),
+                           lumvar::IsWithinInstRange(4, 1, 2, 0), lumvar::IsWithinInstRange(2, 7, 4, 0),
+                           lumvar::IsWithinInstRange(1, 4, 1, 2)}),
+              (std::vector<int16_t>{1, 1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(StaffListTest, ReductionAndExtractedPart) {

@@ -54,14 +54,11 @@ protected:
 };
 
 TEST_F(TextServicesTest, WithoutRegionsTheMeasureIsItsOwnNumber) {
-    EXPECT_EQ(Shown(5), "5");
-    EXPECT_EQ(Shown(25), "25");
-    EXPECT_EQ(Shown(26), "error 4");
-    EXPECT_EQ(Shown(0), "error 4");
-    EXPECT_EQ(lumvar::MeasureToString(5, nullptr), 2);
-    EXPECT_EQ(lumvar::StringToMeasure("7"), 7);
-    EXPECT_EQ(lumvar::StringToMeasure("#12"), 12);
-    EXPECT_EQ(lumvar::StringToMeasure(nullptr), 0);
+    EXPECT_EQ((std::vector{Shown(5), Shown(25), Shown(26), Shown(0)}),
+              (std::vector<std::string>{"5", "25", "error 4", "error 4"}));
+    EXPECT_EQ((std::vector{lumvar::MeasureToString(5, nullptr), lumvar::StringToMeasure("7"),
+                           lumvar::StringToMeasure("#12"), lumvar::StringToMeasure(nullptr)}),
+              (std::vector<int16_t>{2, 7, 12, 0}));
 }
 
 TEST_F(TextServicesTest, RegionsNumberTheirMeasures) {
