@@ -243,12 +243,14 @@ TEST_F(StaffListsTest, AddStaffFirstGoesOnTopAndMovesTheOthersDownByTheFirstGap)
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200}));
     EXPECT_EQ(StoredWord(Group(0, 1), 2), 0) << "a staff added on top ends no group";
     EXPECT_EQ(StoredWord(RecordKey::Other(host::kTagStaff, 2, 0), host::StaffLayout::kFullName), 0) << "nor copies";
-    // Above two staves the new one moves them down by the gap between the first two (300).
-    list.At(1).setPosition(-300);
+    // Above two staves the new one takes the first's place and moves them down by the gap between
+    // the first two (300).
+    list.At(0).setPosition(-100);
+    list.At(1).setPosition(-400);
     ASSERT_TRUE(list.Save(0));
     ASSERT_TRUE(list.AddStaff(0, true));
     EXPECT_EQ(Staves(list), (std::vector<int16_t>{3, 2, 1}));
-    EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -300, -600}));
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{-100, -400, -700}));
 }
 
 TEST_F(StaffListsTest, AddStaffToASystemListTakesTheNewStaffOnce) {

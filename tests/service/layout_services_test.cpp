@@ -442,10 +442,12 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
     EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kPageHeight), I16(info, LayoutInfo::kMeasureFlag)}),
               (std::array<int32_t, 2>{2186, 0}));
-    // A staff of the list without a record fails the read with -1 before the first measure is read.
-    ListEntry(0, 4, 9, -500);
+    // Without the first measure the read fails with 5; a staff of the list without a record fails
+    // it with -1 before the measure is read.
     Front().Records().Delete(host::RecordKey::Other(Tag("SOMS"), 1, 0));
-    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), -1);
+    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 5);
+    ListEntry(0, 4, 9, -500);
+    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), -1);
 }
 
 // The host's own page (made and laid out from a score text) and the layout record agree on the
