@@ -641,6 +641,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     // A chromatic transposition: one step, two semitones up.
     EXPECT_EQ(read(0, 5, true).first, 6) << "no transposition into B major: its tonic step";
     EXPECT_EQ(read(0xFC0, 0xFE, true).first, -1) << "a second lower in B flat major: concert C reads B flat";
+    EXPECT_EQ(read(0x400, 4, true).first, 16) << "two octaves and a third higher in E major: the six bits all read";
     EXPECT_EQ(read(0x2001, 0, true), std::pair(1, 0));
     EXPECT_EQ(read(0x20FF, 0, true), std::pair(-1, 0)) << "one step down, a semitone down: C reads B";
     EXPECT_EQ(read(0x2040, 0, true), std::pair(64, 0)) << "the low byte's eight bits all read";
