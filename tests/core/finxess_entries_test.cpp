@@ -658,7 +658,7 @@ TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
     EXPECT_EQ(EntryNoteStep(entry.data(), 0, 2, 2, false, nullptr, nullptr), 1);
     EXPECT_EQ(EntryNoteStep(hostapi::EntryRecord().data(), -1, 2, 2, false, nullptr, nullptr), 0) << "a rest";
     int32_t altered = 99;
-    EXPECT_EQ(EntryNoteStep(entry.data(), 2, 0, 0, false, nullptr, &altered), 0);
+    EXPECT_EQ(EntryNoteStep(entry.data(), 2, 2, 2, false, nullptr, &altered), 0);
     EXPECT_EQ(altered, 0);
 }
 

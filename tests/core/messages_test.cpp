@@ -28,6 +28,7 @@ TEST_F(MessagesTest, TextsByLanguageAndId) {
     EXPECT_EQ((std::vector{MessageText(0, 0), MessageText(23, 0), MessageText(-1, 1)}),
               std::vector<std::string_view>(3));
     EXPECT_EQ(CaptionText(Caption::None, 0), "");
+    EXPECT_EQ(CaptionText(Caption::TextExpressionExplorer, 1), "Explorer für Vortragsbezeichnungen");
     EXPECT_EQ(CaptionText(Caption::SortingAborted, 0), "ERROR - Sorting aborted");
     EXPECT_EQ(CaptionText(Caption::OneMeasureNotProcessed, 0), "One measure not processed");
     EXPECT_EQ(CaptionText(Caption::StaffListManager, 1), "Orvex Systemlisten-Manager");
