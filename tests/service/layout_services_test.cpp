@@ -388,11 +388,12 @@ TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
     EXPECT_EQ(
         (std::array{I32(info, LayoutInfo::kWord0), I32(info, LayoutInfo::kStaffSpan), I32(info, LayoutInfo::kHeight)}),
         (std::array{100, 200, 330}));
-    // With flag bit 1 again: (200 + 100 + 30) x 80 / 100.
-    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0002}}));
+    // With flag bits 1 and 0: (200 + 100 + 30) x 80 / 100, and bit 0 reads 1.
+    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0003}}));
     info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
-    EXPECT_EQ(I32(info, LayoutInfo::kHeight), 264);
+    EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kHeight), I16(info, LayoutInfo::kFlagBit0)}),
+              (std::array<int32_t, 2>{264, 1}));
 }
 
 TEST_F(LayoutInfoTest, Host2001WithPageValues) {
