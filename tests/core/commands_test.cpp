@@ -9,15 +9,13 @@
 #include "core/module.h"
 #include "core/startup.h"
 #include "core/tool_items.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class CommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetModule(); }
-};
+class CommandsTest : public testsupport::ModuleTest {};
 
 TEST_F(CommandsTest, TableHolds72CommandsThenEmptyEntries) {
     std::set<int32_t> codes;

@@ -32,7 +32,8 @@
 #include "platform/win/win.h"
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -55,11 +56,10 @@ constexpr int32_t kAbout = CODE_ABOUT;
 constexpr int32_t kUserManual = CODE_USER_MANUAL;
 constexpr int32_t kJoinRests = ToolCode(ToolItem::JoinRests);  // no options
 
-class DispatchTest : public testsupport::DesktopTest {
+class DispatchTest : public testsupport::ModuleTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ModuleTest::SetUp();
         StartHost(0x05000005);
     }
 
@@ -92,13 +92,7 @@ protected:
     int16_t Choose(int32_t code) { return Invoke(static_cast<int16_t>(FindCommandIndex(code))); }
 
     void Select(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure) {
-        hostapi::SelectionRecord selection;
-        selection.setFirstStaff(firstStaff);
-        selection.setLastStaff(lastStaff);
-        selection.setFirstMeasure(firstMeasure);
-        selection.setLastMeasure(lastMeasure);
-        selection.setEndEdu(INT32_MAX);
-        m_host->SetSelection(selection);
+        m_host->SetSelection(testsupport::Region(firstStaff, lastStaff, firstMeasure, lastMeasure));
     }
 
     /// The label texts of the message dialogs shown, in order.
@@ -116,12 +110,27 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    /// Replaces the handler of a tool item; the handler counts its runs and, when it succeeds and
-    /// `writes`, changes the document (a record holding the number of runs).
+    /// Chooses New Spacing with Shift on staves 1-2, measures 1-2: its handler records each pass's
+    /// LaterStepPending in m_passes, and the first pass's Shift Lyrics succeeds.
+    void ChooseNewSpacing() {
+        Handle(ToolItem::NewSpacing, [this](TFMisc& context) {
+            m_passes.push_back(context.LaterStepPending);
+            return true;
+        });
+        Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
+        Select(1, 2, 1, 2);
+        win::SetKeyDown(win::VK_SHIFT, true);
+        Choose(kNewSpacing);
+        win::SetKeyDown(win::VK_SHIFT, false);
+    }
+
+    /// Replaces the handler of a tool item; the handler counts its runs, keeps its region and option
+    /// set and, when it succeeds and `writes`, changes the document (a record holding the number of runs).
     void Handle(ToolItem item, std::function<bool(TFMisc&)> body, bool writes = true) {
-        Level2Handlers()[ItemSlot(item)] = [this, body, writes](TFMisc& context, int32_t,
+        Level2Handlers()[ItemSlot(item)] = [this, body, writes](TFMisc& context, int32_t setNumber,
                                                                 const hostapi::SelectionRecord* region) {
             ++m_runs;
+            m_lastSetNumber = setNumber;
             m_lastRegion = region != nullptr ? *region : hostapi::SelectionRecord{};
             const bool done = body(context);
             if (done && writes) {
@@ -137,7 +146,8 @@ protected:
 
     std::unique_ptr<host::Host> m_host;
     size_t m_orvex = 0;
-    int32_t m_runs = 0;
+    int32_t m_runs = 0, m_lastSetNumber = 0;
+    std::vector<int32_t> m_passes;  ///< each New Spacing pass's LaterStepPending (ChooseNewSpacing)
     hostapi::SelectionRecord m_lastRegion;
 };
 
@@ -194,7 +204,16 @@ TEST_F(DispatchTest, RepairTrillNotesNeverShowsADialog) {
     Handle(ToolItem::TrillNotes, [](TFMisc& context) { return context.Group == 2; });
     Select(1, 2, 1, 1);
     EXPECT_EQ(Choose(kRepairTrill), 1);
-    EXPECT_EQ(m_runs, 1);
+    EXPECT_EQ(std::pair(m_runs, m_lastSetNumber), std::pair(1, 2)) << "run once, with the group's option set";
+}
+
+// Unchecking the remapper's box in the options form and OK turn the remapper off.
+TEST_F(DispatchTest, TheOptionsFormTurnsTheRemapperOff) {
+    TheModule.options.RemapperEnabled = 1;
+    win::QueueFormAction("TOptionsForm", {win::FormAction::Kind::Click, "AssignButton", ""});
+    win::QueueFormAction("TOptionsForm", {win::FormAction::Kind::Click, "OkButton", ""});
+    Choose(CODE_OPTIONS);
+    EXPECT_EQ(TheModule.options.RemapperEnabled, 0);
 }
 
 TEST_F(DispatchTest, ToolWithoutOptionsRunsOverTheRegionWithAnEditBracket) {
@@ -437,18 +456,9 @@ TEST_F(DispatchTest, AKeyLaunchedCommandHasABusyFlagOfItsOwn) {
 }
 
 TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {
-    std::vector<int32_t> passes;
-    Handle(ToolItem::NewSpacing, [&passes](TFMisc& context) {
-        passes.push_back(context.LaterStepPending);
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });  // run by the first pass
-    Select(1, 2, 1, 2);
     const win::Hhook keyboardHook = TheModule.hooks.KeyboardHook;
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
-    EXPECT_EQ(passes, std::vector<int32_t>{0});
+    ChooseNewSpacing();
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});
     EXPECT_EQ(TheModule.dispatch.RepostCode, kNewSpacing);
     // The hooks are put at the head of the chains again, so that they see the waiting step's keys.
     EXPECT_NE(TheModule.hooks.KeyboardHook, keyboardHook);
@@ -460,7 +470,7 @@ TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {
     // command itself.
     win::ClearTranscript();
     Choose(kAbout);
-    EXPECT_EQ(passes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);  // the keyboard hook takes the user's keys again
     EXPECT_TRUE(Messages().front().starts_with("The New Spacing process has successfully terminated."));
     EXPECT_EQ(std::count_if(win::TranscriptLines().begin(), win::TranscriptLines().end(),
@@ -473,9 +483,6 @@ struct SpacingKeysCase {
     host::Language language;
     int32_t rawVersion;
 };
-void PrintTo(const SpacingKeysCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class NewSpacingKeysTest : public DispatchTest, public ::testing::WithParamInterface<SpacingKeysCase> {};
 
@@ -484,21 +491,12 @@ TEST_P(NewSpacingKeysTest, TheHostSpacesAndTheSecondPassFollowsByItself) {
     win::Idle(1000);  // the product menu is built
     win::ClearTranscript();
 
-    std::vector<int32_t> passes;
-    Handle(ToolItem::NewSpacing, [&passes](TFMisc& context) {
-        passes.push_back(context.LaterStepPending);
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
-    Select(1, 2, 1, 2);
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
-    EXPECT_EQ(passes, std::vector<int32_t>{0});
+    ChooseNewSpacing();
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});
     // The keys reach the host after the call: Alt+G, the menu keys, the keypad plus; the timer
     // then brings the second pass without another command.
     win::Idle(1000);
-    EXPECT_EQ(passes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
     const auto& lines = win::TranscriptLines();
     const auto spaced = std::find(lines.begin(), lines.end(), "host: Apply Note Spacing: 2 measures respaced (1-2)");
@@ -517,21 +515,12 @@ INSTANTIATE_TEST_SUITE_P(Hosts, NewSpacingKeysTest, ::testing::Values(
     SpacingKeysCase{"German2000",  host::Language::German,  0x05000005},
     SpacingKeysCase{"German2002",  host::Language::German,  0x07000001},
     SpacingKeysCase{"Italian1998", host::Language::Italian, 0x04000001}),
-    [](const ::testing::TestParamInfo<SpacingKeysCase>& testCase) { return std::string(testCase.param.name); });
+    testsupport::NameBy(&SpacingKeysCase::name));
 // clang-format on
 
 TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     win::Idle(1000);  // the product menu is built
-    int32_t secondPasses = 0;
-    Handle(ToolItem::NewSpacing, [&secondPasses](TFMisc& context) {
-        secondPasses += context.LaterStepPending;
-        return true;
-    });
-    Handle(ToolItem::ShiftLyrics, [](TFMisc&) { return true; });
-    Select(1, 2, 1, 2);
-    win::SetKeyDown(win::VK_SHIFT, true);
-    Choose(kNewSpacing);
-    win::SetKeyDown(win::VK_SHIFT, false);
+    ChooseNewSpacing();
     // Another document comes to the front before the keys for the host's note spacing arrive.
     m_host->AddDocument(host::ParseScoreText(kScore, "other"));
     win::ClearTranscript();
@@ -541,7 +530,7 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     // The keys are held back (the other document is not spaced), the timer ticks on and the user
     // is told once.
     win::Idle(3000);
-    EXPECT_EQ(secondPasses, 0);
+    EXPECT_EQ(m_passes, std::vector<int32_t>{0});  // no second pass
     EXPECT_FALSE(Shown("host: Apply Note Spacing: 2 measures respaced (1-2)"));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].starts_with("WARNING: you have switched to a different Finale file"));
@@ -549,7 +538,7 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     m_host->BringToFront(1);
     win::Idle(1000);
     EXPECT_TRUE(Shown("host: Apply Note Spacing: 2 measures respaced (1-2)"));
-    EXPECT_EQ(secondPasses, 1);
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TheModule.dispatch.RepostCode, 0);
 }
 

@@ -44,8 +44,7 @@ clef 2 1 bass
 
 /// An entry as a test writes it and reads it back.
 struct E {
-    Edu position;
-    Edu actual;
+    Edu position, actual;
     uint32_t flags = 0;
     EntryNumber number = 0;
     bool operator==(const E&) const = default;
@@ -161,8 +160,7 @@ TEST_F(FinxessEntriesTest, LookupAtAnEntrysEndMovesOnToTheNextEntry) {
     const EntryArray* array = Cell({{0, 1024, 0, 1}, {1024, 512, kEntryHidden, 2}, {2048, 1024, 0, 3}});
     struct Case {
         Edu position;
-        int32_t answer;
-        int32_t index;
+        int32_t answer, index;
     };
     for (const Case& c : {Case{0, kCoveredByEntry, 0}, Case{1023, kCoveredByEntry, 0}, Case{1024, kCoveredByMarked, 1},
                           Case{1535, kCoveredByMarked, 1}, Case{1536, kNotCovered, -1}, Case{2048, kCoveredByEntry, 2},
@@ -295,6 +293,8 @@ TEST_F(FinxessEntriesTest, CleaningVoiceTwo) {
     // A voice-2 note entry cannot be cleaned away.
     EntryArray* notes = Cell({{0, 4096, kEntryNote, 1}, {0, 1024, kEntryNote | kEntryVoice2, 2}}, 1);
     EXPECT_FALSE(FrameLayersClean({nullptr, notes, nullptr, nullptr}, 0, 4096, true, ""));
+    notes->count = 1;  // the voice-2 note taken off the end: what is left past the count is not read
+    EXPECT_TRUE(FrameLayersClean({nullptr, notes, nullptr, nullptr}, 0, 4096, true, ""));
 }
 
 TEST_F(FinxessEntriesTest, CleaningSkipsTheNamedLayersAndStopsAtAnOpenVoiceBeforeTheRange) {
@@ -417,8 +417,7 @@ TEST_F(FinxessEntriesTest, EntryReplaceWritesBackAndSaves) {
 struct StemCase {
     const char* notes;  ///< measure 1 of staff 1, layer 1
     EntryNumber entry;
-    bool up;
-    bool isShort;
+    bool up, isShort;
 };
 
 class EntryReplaceStemTest : public FinxessEntriesTest, public ::testing::WithParamInterface<StemCase> {};
@@ -502,9 +501,7 @@ TEST_F(FinxessEntriesTest, VerticalPositionsOfNotesAndRests) {
 }
 
 struct ClefYearCase {
-    int32_t year;
-    int32_t clef;
-    int32_t middleLine;
+    int32_t year, clef, middleLine;
 };
 
 class ClefDefinitionTest : public FinxessEntriesTest, public ::testing::WithParamInterface<ClefYearCase> {};
@@ -608,11 +605,8 @@ TEST_F(FinxessEntriesTest, ClefAtFallsBackToTheStaffSpec) {
 TEST_F(FinxessEntriesTest, PitchStepsAndAlterations) {
     struct Case {
         const char* name;
-        int16_t key;
-        int16_t level;
-        int16_t alteration;
-        int32_t step;
-        int32_t altered;
+        int16_t key, level, alteration;
+        int32_t step, altered;
     };
     for (const Case& c : {Case{"C4 in C", 0, 0, 0, 0, 0}, Case{"F#4 in D", 2, 2, 0, 3, 1},
                           Case{"F4 in D", 2, 2, -1, 3, 0}, Case{"Bb4 in E flat", 0xFD, 4, 0, 6, -1},
@@ -632,45 +626,45 @@ TEST_F(FinxessEntriesTest, PitchStepsAndAlterations) {
 }
 
 TEST_F(FinxessEntriesTest, PitchStepsOfTransposingStaves) {
-    hostapi::NoteRecord middleC;
-    uint8_t staffRecord[hostapi::StaffSpecLayout::kSize] = {};
-    int32_t altered = 99;
+    // Middle C in C major on a staff with the transposition word, read with or without it.
+    const auto read = [](uint16_t word, int16_t secondKey, bool transposing) {
+        hostapi::NoteRecord middleC;
+        uint8_t staffRecord[hostapi::StaffSpecLayout::kSize] = {};
+        hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, word);
+        int32_t altered = 99;
+        const int32_t step = NotePitchStep(middleC.data(), 0, secondKey, transposing, staffRecord, &altered);
+        return std::pair(step, altered);
+    };
     // Written a second higher in D major: concert C reads D.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 1 << 6);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 2, true, staffRecord, &altered), 1);
-    EXPECT_EQ(altered, 0);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 2, false, staffRecord, &altered), 0) << "without transposition";
+    EXPECT_EQ(read(1 << 6, 2, true), std::pair(1, 0));
+    EXPECT_EQ(read(1 << 6, 2, false).first, 0) << "without transposition";
     // A chromatic transposition: one step, two semitones up.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2001);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 1);
-    EXPECT_EQ(altered, 0);
-    // No step and four semitones up, the alteration's four bits all read: C with four sharps.
-    hostapi::WriteU16(staffRecord, hostapi::StaffSpecLayout::kTransposition, 0x2400);
-    EXPECT_EQ(NotePitchStep(middleC.data(), 0, 0, true, staffRecord, &altered), 0);
-    EXPECT_EQ(altered, 4);
+    EXPECT_EQ(read(0, 5, true).first, 6) << "no transposition into B major: its tonic step";
+    EXPECT_EQ(read(0xFC0, 0xFE, true).first, -1) << "a second lower in B flat major: concert C reads B flat";
+    EXPECT_EQ(read(0x400, 4, true).first, 16) << "two octaves and a third higher in E major: the six bits all read";
+    EXPECT_EQ(read(0x2001, 0, true), std::pair(1, 0));
+    EXPECT_EQ(read(0x20FF, 0, true), std::pair(-1, 0)) << "one step down, a semitone down: C reads B";
+    EXPECT_EQ(read(0x2040, 0, true), std::pair(64, 0)) << "the low byte's eight bits all read";
+    // No step and four semitones up, the alteration's four bits all read: C with four sharps. The
+    // difference is reduced to -5..6: six semitones stay six sharps, seven read as five flats.
+    EXPECT_EQ(read(0x2400, 0, true), std::pair(0, 4));
+    EXPECT_EQ(read(0x2600, 0, true), std::pair(0, 6));
+    EXPECT_EQ(read(0x2700, 0, true), std::pair(0, -5));
 
     hostapi::EntryRecord entry;
     entry.view().setNoteCount(2);
     entry.view().note(1).setHarmonicLevel(4);
     EXPECT_EQ(EntryNoteStep(entry.data(), -1, 0, 0, false, nullptr, nullptr), 4);
     EXPECT_EQ(EntryNoteStep(entry.data(), 0, 2, 2, false, nullptr, nullptr), 1);
-    EXPECT_EQ(EntryNoteStep(entry.data(), 2, 0, 0, false, nullptr, &altered), 0);
+    EXPECT_EQ(EntryNoteStep(hostapi::EntryRecord().data(), -1, 2, 2, false, nullptr, nullptr), 0) << "a rest";
+    int32_t altered = 99;
+    EXPECT_EQ(EntryNoteStep(entry.data(), 2, 2, 2, false, nullptr, &altered), 0);
     EXPECT_EQ(altered, 0);
 }
 
 // ---- Pitch statistics ----
 
-hostapi::SelectionRecord Region(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure,
-                                Edu start = 0, Edu end = 0x7FFFFFFF) {
-    hostapi::SelectionRecord region;
-    region.setFirstStaff(firstStaff);
-    region.setLastStaff(lastStaff);
-    region.setFirstMeasure(firstMeasure);
-    region.setLastMeasure(lastMeasure);
-    region.setStartEdu(start);
-    region.setEndEdu(end);
-    return region;
-}
+using testsupport::Region;
 
 TEST_F(FinxessEntriesTest, PitchStatisticsOfARegionWithoutNotes) {
     Notes("notes 1 1 r/1\n");

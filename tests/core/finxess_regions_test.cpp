@@ -69,16 +69,7 @@ protected:
         return visits;
     }
 
-    static hostapi::SelectionRecord Region(Edu start, Edu end) {
-        hostapi::SelectionRecord region;
-        region.setFirstStaff(1);
-        region.setLastStaff(2);
-        region.setFirstMeasure(1);
-        region.setLastMeasure(2);
-        region.setStartEdu(start);
-        region.setEndEdu(end);
-        return region;
-    }
+    static hostapi::SelectionRecord Region(Edu start, Edu end) { return testsupport::Region(1, 2, 1, 2, start, end); }
 };
 
 // ---- Region walk ----

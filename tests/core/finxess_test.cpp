@@ -54,8 +54,7 @@ protected:
 TEST_F(FinxessTest, OtherRecordsKeysWrittenBackWidenTheCmperWithoutSign) {
     const Tag tag = MakeTag("otIO");
     Put(host::RecordKey::Other(tag, -2, 3), {1, 2, 3, 4});
-    int32_t cmper = -100;
-    int32_t inci = 0;
+    int32_t cmper = -100, inci = 0;
     uint8_t buffer[4] = {};
     ASSERT_TRUE(NextOtherRecord(tag, cmper, inci, buffer, 4));
     EXPECT_EQ(std::pair(cmper, inci), std::pair(65534, 3));
@@ -175,8 +174,7 @@ TEST_F(FinxessTest, WithoutAHostEveryWrapperFails) {
     m_host.reset();
     ResetHostImports();
     uint8_t buffer[12] = {};
-    int32_t cmper = -1;
-    int32_t inci = 0;
+    int32_t cmper = -1, inci = 0;
     EXPECT_FALSE(LoadOtherRecord(MakeTag("SOMS"), 1, 0, buffer, 12));
     EXPECT_FALSE(CreateOtherRecord(MakeTag("SOMS"), cmper, inci, buffer, 12));
     EXPECT_EQ(cmper, -1) << "a failed create writes nothing back";
@@ -331,19 +329,14 @@ TEST_F(FinxessTest, FindRecordByValueStopsAtTheFirstGap) {
 
 struct YearTagCase {
     int32_t year;
-    Tag given;
-    Tag used;
+    Tag given, used;
 };
 
 class ByValueTagTest : public FinxessTest, public ::testing::WithParamInterface<YearTagCase> {};
 
 TEST_P(ByValueTagTest, TheNoteheadTagFollowsTheHostYear) {
     TheAccessLayer.host.year = GetParam().year;
-    for (const Tag tag : {MakeTag("edCN"),
-                          MakeTag("E\x02"
-                                  "cn"),
-                          MakeTag("E\x02"
-                                  "Ah")}) {
+    for (const Tag tag : {MakeTag("edCN"), MakeTag("E\002cn"), MakeTag("E\002Ah")}) {
         Put(host::RecordKey::EntryDetail(tag, 5, 0), {static_cast<uint8_t>(tag & 0xFF), 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
     Record10 found;
@@ -356,24 +349,10 @@ TEST_P(ByValueTagTest, TheNoteheadTagFollowsTheHostYear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, ByValueTagTest,
-                         ::testing::Values(YearTagCase{2000,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("edCN")},
-                                           YearTagCase{1998,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("edCN")},
-                                           YearTagCase{2001,
-                                                       MakeTag("E\x02"
-                                                               "cn"),
-                                                       MakeTag("E\x02"
-                                                               "cn")},
-                                           YearTagCase{2000,
-                                                       MakeTag("E\x02"
-                                                               "Ah"),
-                                                       MakeTag("E\x02"
-                                                               "Ah")},
+                         ::testing::Values(YearTagCase{2000, MakeTag("E\002cn"), MakeTag("edCN")},
+                                           YearTagCase{1998, MakeTag("E\002cn"), MakeTag("edCN")},
+                                           YearTagCase{2001, MakeTag("E\002cn"), MakeTag("E\002cn")},
+                                           YearTagCase{2000, MakeTag("E\002Ah"), MakeTag("E\002Ah")},
                                            YearTagCase{2002, MakeTag("edCN"), MakeTag("edCN")}),
                          testsupport::NameBy("year", &YearTagCase::year, "tag", &YearTagCase::given));
 
@@ -417,9 +396,7 @@ TEST_F(FinxessTest, LastRecordKeyGallopsOverGaps) {
 // ---- Staff lists and entry details ----
 
 struct UsageCase {
-    int32_t year;
-    int32_t listKey;
-    int32_t inci;
+    int32_t year, listKey, inci;
     bool adjusted;
 };
 

@@ -27,17 +27,16 @@
 #include "platform/win/messages.h"
 #include "platform/win/win.h"
 #include "platform/win/windows.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class HooksTest : public testsupport::DesktopTest {
+class HooksTest : public testsupport::ModuleTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ModuleTest::SetUp();
         m_host = std::make_unique<host::Host>();
         ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {OrvexExport, {}}));
         // The host's main window sees the keys that reach it.
@@ -56,6 +55,21 @@ protected:
         ExpectNothingLeft();
         m_host.reset();
         DesktopTest::TearDown();
+    }
+
+    /// Turns the key remapper on with these assignments.
+    static void Remap(std::vector<KeyAssignment> assignments) {
+        TheModule.options.RemapperEnabled = 1;
+        TheModule.options.KeyAssignments = std::move(assignments);
+    }
+    /// An enabled assignment of the key to the target, with its flags (ask, Speedy Entry only).
+    static KeyAssignment Assignment(int16_t key, int32_t target, uint8_t flags = 0) {
+        KeyAssignment assignment;
+        assignment.SetKey(key);
+        assignment.SetTarget(target);
+        assignment.bytes[KeyAssignment::kEnabled] = 1;
+        assignment.SetFlags(flags);
+        return assignment;
     }
 
     void Press(uint16_t key, bool shift = false, bool ctrl = false, bool alt = false) {
@@ -230,13 +244,7 @@ TEST_F(HooksTest, ShiftKeypadLaunchesSpacing) {
 }
 
 TEST_F(HooksTest, ASpeedyEntryAssignmentActsOnlyWhileSpeedyEntryIsChosen) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment backspace;
-    backspace.SetKey(win::VK_F1 + 4);
-    backspace.SetTarget(win::VK_BACK);
-    backspace.bytes[KeyAssignment::kEnabled] = 1;
-    backspace.bytes[KeyAssignment::kFlags] = KeyAssignment::kSpeedyOnly;
-    TheModule.options.KeyAssignments = {backspace};
+    Remap({Assignment(win::VK_F1 + 4, win::VK_BACK, KeyAssignment::kSpeedyOnly)});
     m_host->AddDocument(std::make_unique<host::Document>("score"));
     EXPECT_EQ(FindSpeedyWindow(m_host->MainWindow()), win::kNoWindow);
     Press(win::VK_F1 + 4);
@@ -251,18 +259,11 @@ TEST_F(HooksTest, ASpeedyEntryAssignmentActsOnlyWhileSpeedyEntryIsChosen) {
 }
 
 TEST_F(HooksTest, KeyAssignmentsSendKeysOrMenuCommands) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment toMenu;
-    toMenu.SetKey(win::VK_F2);
-    toMenu.SetTarget(76037);
-    toMenu.bytes[KeyAssignment::kEnabled] = 1;
+    KeyAssignment toMenu = Assignment(win::VK_F2, 76037);
     toMenu.bytes[KeyAssignment::kMenu] = 1;
-    KeyAssignment toKey;
-    toKey.SetKey(win::VK_HOME);
-    toKey.SetTarget(win::VK_END);
-    toKey.bytes[KeyAssignment::kEnabled] = 1;
+    KeyAssignment toKey = Assignment(win::VK_HOME, win::VK_END);
     toKey.bytes[KeyAssignment::kNewShift] = 1;  // replaced by Shift+End
-    TheModule.options.KeyAssignments = {toMenu, toKey};
+    Remap({toMenu, toKey});
     Press(win::VK_F2);
     EXPECT_EQ(m_commands, std::vector<uint32_t>{76037});
     EXPECT_TRUE(m_hostKeys.empty());
@@ -275,13 +276,9 @@ TEST_F(HooksTest, KeyAssignmentsSendKeysOrMenuCommands) {
 // as the keypad launches go: its code queued, its stored options (none) in place of the last
 // launch's, and the host asked for a product command.
 TEST_F(HooksTest, AKeyAssignedToAPluginCommandLaunchesIt) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment command;
-    command.SetKey(win::VK_F2);
-    command.SetTarget(181);
-    command.bytes[KeyAssignment::kEnabled] = 1;
+    KeyAssignment command = Assignment(win::VK_F2, 181);
     command.SetPluginCommand();
-    TheModule.options.KeyAssignments = {command};
+    Remap({command});
     TheModule.process.ToolOptionsA[alignrow::kMode].value = 7;  // left over from an earlier launch
     TheModule.process.ToolOptionsB[morerow::kEachSystem].value = 3;
     Press(win::VK_F2);
@@ -294,13 +291,7 @@ TEST_F(HooksTest, AKeyAssignedToAPluginCommandLaunchesIt) {
 }
 
 TEST_F(HooksTest, ConfirmationAnsweredCancelSwallowsTheKey) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment ask;
-    ask.SetKey(win::VK_DELETE);
-    ask.SetTarget(win::VK_BACK);
-    ask.bytes[KeyAssignment::kEnabled] = 1;
-    ask.bytes[KeyAssignment::kFlags] = KeyAssignment::kAsk;
-    TheModule.options.KeyAssignments = {ask};
+    Remap({Assignment(win::VK_DELETE, win::VK_BACK, KeyAssignment::kAsk)});
     win::QueueMessageBoxAnswer(win::IDCANCEL);
     Press(win::VK_DELETE);
     EXPECT_TRUE(m_hostKeys.empty());
@@ -348,16 +339,7 @@ TEST_F(HooksTest, ShiftStateFollowsTheScanCodesOfBothShiftKeys) {
 }
 
 TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment aToB;
-    aToB.SetKey('A');
-    aToB.SetTarget('B');
-    aToB.bytes[KeyAssignment::kEnabled] = 1;
-    KeyAssignment bToA;
-    bToA.SetKey('B');
-    bToA.SetTarget('A');
-    bToA.bytes[KeyAssignment::kEnabled] = 1;
-    TheModule.options.KeyAssignments = {aToB, bToA};
+    Remap({Assignment('A', 'B'), Assignment('B', 'A')});
     // The guard goes before the plug-in's hook.
     RemoveHostHooks();
     s_guardedEvents = 0;
@@ -376,13 +358,7 @@ TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
 // HOME, END, DEL and Backspace are mapped to themselves with "(ask)" by default: the question
 // comes before anything else; OK lets the key reach the host, Cancel swallows it.
 TEST_F(HooksTest, AKeyMappedToItselfAsksBeforeItReachesTheHost) {
-    TheModule.options.RemapperEnabled = 1;
-    KeyAssignment self;
-    self.SetKey(win::VK_HOME);
-    self.SetTarget(win::VK_HOME);
-    self.bytes[KeyAssignment::kEnabled] = 1;
-    self.bytes[KeyAssignment::kFlags] = KeyAssignment::kAsk;
-    TheModule.options.KeyAssignments = {self};
+    Remap({Assignment(win::VK_HOME, win::VK_HOME, KeyAssignment::kAsk)});
     win::QueueMessageBoxAnswer(win::IDCANCEL);
     Press(win::VK_HOME);
     EXPECT_TRUE(m_hostKeys.empty());

@@ -14,25 +14,17 @@
 #include "platform/host/host.h"
 #include "platform/hostapi/services.h"
 #include "platform/win/win.h"
+#include "tests/core/score_host_fixture.h"
 #include "tests/support/case_names.h"
-#include "tests/support/fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class HostProbesTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-    }
-};
+class HostProbesTest : public testsupport::ModuleTest {};
 
 struct RoundCase {
-    int32_t value;
-    int32_t rounded;
-    int32_t remainder;
+    int32_t value, rounded, remainder;
 };
 
 class RoundToHundredsTest : public ::testing::TestWithParam<RoundCase> {};

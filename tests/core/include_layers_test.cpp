@@ -57,8 +57,7 @@ std::string FolderOf(const std::string& path) {
 
 /// Every project include of the sources ("file -> header"), with the folders of both.
 struct Include {
-    std::string file;
-    std::string header;
+    std::string file, header;
 };
 
 std::vector<Include> ProjectIncludes() {

@@ -127,10 +127,8 @@ TEST(MessageTablesTest, EveryRowIsInItsEnumeratorsPlaceWithAnEnglishText) {
 
 /// The number of arguments in the braces that start at `open` (top-level commas + 1; 0 for {}).
 int ArgumentCount(const std::string& text, size_t open) {
-    int depth = 0;
-    int commas = 0;
-    bool any = false;
-    bool quoted = false;
+    int depth = 0, commas = 0;
+    bool any = false, quoted = false;
     for (size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
@@ -160,8 +158,7 @@ int ArgumentCount(const std::string& text, size_t open) {
 }
 
 struct FilledCall {
-    std::string file;
-    std::string row;
+    std::string file, row;
     int arguments;
 };
 

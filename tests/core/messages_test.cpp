@@ -4,15 +4,13 @@
 #include "core/messages.h"
 #include "core/module.h"
 #include "core/startup.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class MessagesTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetModule(); }
-};
+class MessagesTest : public testsupport::ModuleTest {};
 
 TEST_F(MessagesTest, NumbersInMessages) {
     EXPECT_EQ(ReplaceFirstNumber(MessageText(MSG_REMOVED_BEAT_CHART_HANDLES, 0), 5),
@@ -30,6 +28,7 @@ TEST_F(MessagesTest, TextsByLanguageAndId) {
     EXPECT_EQ((std::vector{MessageText(0, 0), MessageText(23, 0), MessageText(-1, 1)}),
               std::vector<std::string_view>(3));
     EXPECT_EQ(CaptionText(Caption::None, 0), "");
+    EXPECT_EQ(CaptionText(Caption::TextExpressionExplorer, 1), "Explorer für Vortragsbezeichnungen");
     EXPECT_EQ(CaptionText(Caption::SortingAborted, 0), "ERROR - Sorting aborted");
     EXPECT_EQ(CaptionText(Caption::OneMeasureNotProcessed, 0), "One measure not processed");
     EXPECT_EQ(CaptionText(Caption::StaffListManager, 1), "Orvex Systemlisten-Manager");

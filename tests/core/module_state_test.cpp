@@ -54,9 +54,7 @@ const std::set<std::string> kAccessLayerState = {
 };
 
 struct DataSymbol {
-    std::string name;
-    std::string unit;
-    std::string section;
+    std::string name, unit, section;
 };
 
 std::string Trim(const std::string& text) {

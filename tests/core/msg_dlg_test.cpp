@@ -12,18 +12,14 @@
 #include "core/module.h"
 #include "core/startup.h"
 #include "platform/win/win.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class MsgDlgTest : public testsupport::DesktopTest {
+class MsgDlgTest : public testsupport::ModuleTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-    }
     /// The transcript of the dialogs shown since the last call.
     std::vector<std::string> Shown() {
         std::vector<std::string> lines = win::TranscriptLines();

@@ -13,18 +13,14 @@
 #include "platform/host/host.h"
 #include "platform/win/messages.h"
 #include "platform/win/win.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class ProductMenuTest : public testsupport::DesktopTest {
+class ProductMenuTest : public testsupport::ModuleTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-    }
     void TearDown() override {
         ExpectNothingLeft();
         m_host.reset();

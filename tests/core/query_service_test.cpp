@@ -13,17 +13,16 @@
 #include "platform/hostapi/bytes.h"
 #include "platform/win/file_mapping.h"
 #include "platform/win/win.h"
-#include "tests/support/fixture.h"
+#include "tests/core/score_host_fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class QueryServiceTest : public testsupport::DesktopTest {
+class QueryServiceTest : public testsupport::ModuleTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
+        ModuleTest::SetUp();
         FinaleExtensionVersion(0x05000005);
         int32_t result = 0;
         FinaleExtensionInit(win::CreateWindow({.className = "Finale"}), &result);

@@ -1,5 +1,6 @@
-// A simulated host with one document made from a score text, for the tests of the access layer's
-// lists: the plug-in side and the host agree on the host year.
+// A desktop with Orvex188's module state reset for each case, and on it a simulated host with one
+// document made from a score text, for the tests of the access layer's lists: the plug-in side and
+// the host agree on the host year.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,15 +15,37 @@
 #include "platform/host/host.h"
 #include "platform/host/score_text.h"
 #include "platform/hostapi/bytes.h"
+#include "platform/hostapi/records.h"
 #include "tests/support/fixture.h"
 
 namespace testsupport {
 
-class ScoreHostTest : public DesktopTest {
+/// A region of staves and measures, from the start EDU in the first measure to the end EDU in the last.
+inline hostapi::SelectionRecord Region(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int16_t lastMeasure,
+                                       hostapi::Edu start = 0, hostapi::Edu end = 0x7FFFFFFF) {
+    hostapi::SelectionRecord region;
+    region.setFirstStaff(firstStaff);
+    region.setLastStaff(lastStaff);
+    region.setFirstMeasure(firstMeasure);
+    region.setLastMeasure(lastMeasure);
+    region.setStartEdu(start);
+    region.setEndEdu(end);
+    return region;
+}
+
+/// A desktop with Orvex188's module state reset before each case.
+class ModuleTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
         orvex::ResetModule();
+    }
+};
+
+class ScoreHostTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
         m_host = std::make_unique<host::Host>();
     }
     void TearDown() override {

@@ -281,12 +281,7 @@ TEST_F(SmartShapesTest, AdjustInRegionChangesHairpinsOfTheRegionOnly) {
     ASSERT_TRUE(SaveSmartShapeRecord(1, record));
     TSmartShapes shapes;
     shapes.LoadMeasureLinks(1, 0);
-    hostapi::SelectionRecord region;
-    region.setFirstStaff(1);
-    region.setLastStaff(1);
-    region.setFirstMeasure(3);
-    region.setLastMeasure(4);
-    shapes.AdjustInRegion(region, true, 7);
+    shapes.AdjustInRegion(testsupport::Region(1, 1, 3, 4, 0, 0), true, 7);
     EXPECT_EQ((std::vector{StoredWord(Shape(1), L::kWord2), StoredWord(Shape(1), L::kWord22),
                            StoredWord(Shape(1), L::kWord52), StoredWord(Shape(1), L::kWord68)}),
               (std::vector<int16_t>{0x0002, 7, 7, 7}));
@@ -353,8 +348,7 @@ TEST_F(SmartShapesTest, AStaffIndexAnswersAsTheWalksOverTheList) {
 struct SumCase {
     const char* name;
     bool above;
-    int32_t kind;
-    int32_t expected;
+    int32_t kind, expected;
 };
 
 TEST(LayoutSumTest, OffsetsOfEachKind) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace {
 
 constexpr size_t kMaxFileLines = 1000;
@@ -346,10 +348,6 @@ struct MeasureCase {
     std::vector<std::string> expected;  ///< "NAME FIRST-LAST" of each function found
 };
 
-void PrintTo(const MeasureCase& measureCase, std::ostream* out) {
-    *out << measureCase.name;
-}
-
 class SourceSizeMeasure : public ::testing::TestWithParam<MeasureCase> {};
 
 TEST_P(SourceSizeMeasure, FindsFunctionsAndTheirLines) {
@@ -371,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SourceSizeMeasure, ::testing::Values(
     MeasureCase{"DigitSeparator", "void F() {\n    Wait(3'600'000);\n}\nvoid G() {\n}\n", {"F 1-3", "G 4-5"}},
     MeasureCase{"TestMacro", "TEST_F(Fixture, Case) {\n    Step();\n}\n", {"TEST_F 1-3"}},
     MeasureCase{"Preprocessor", "#define OPEN {\nvoid F() {\n}\n", {"F 2-3"}}),
-    [](const ::testing::TestParamInfo<MeasureCase>& testCase) { return std::string(testCase.param.name); });
+    testsupport::NameBy(&MeasureCase::name));
 // clang-format on
 
 }  // namespace

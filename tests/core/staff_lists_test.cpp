@@ -197,6 +197,10 @@ TEST_F(StaffListsTest, AddStaffCopyTakesThePlaceAndNamesAndEndsTheGroups) {
     ASSERT_TRUE(list.Save(0));
     ASSERT_TRUE(list.AddStaff(4, true));
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200, -400, -700, -1000, -1300}));
+    // The copy of staff 3, which has no names, has none either.
+    EXPECT_EQ((std::vector{StoredWord(RecordKey::Other(host::kTagStaff, 6, 0), host::StaffLayout::kFullName),
+                           StoredWord(RecordKey::Other(host::kTagStaff, 6, 0), host::StaffLayout::kAbbreviatedName)}),
+              (std::vector<int16_t>{0, 0}));
 }
 
 // The new staff goes below the staff at the place and the staves below move down by a gap, as
@@ -225,12 +229,28 @@ TEST_F(StaffListsTest, AddStaffWithoutCopyAtTheTopOrAtTheEnd) {
     EXPECT_EQ(Positions(end), (std::vector<int32_t>{0, -200, -400, -600, -800, -1000}));
 }
 
-TEST_F(StaffListsTest, AddStaffFirstInAOneStaffListGoesOnTopAndMovesTheOtherDown) {
-    Open("staff \"Solo\"\nmeasures 1\n");
+TEST_F(StaffListsTest, AddStaffFirstGoesOnTopAndMovesTheOthersDownByTheFirstGap) {
+    Open("staff \"Solo\"\nmeasures 1\ngroup 1 1 \"Solo\"\n");
+    // A damaged document: a group that ends at no staff, and a record of staff 0 (Solo's copy).
+    host::Bytes group = *Stored(Group(0, 1));
+    hostapi::WriteI16(group.data(), 2, 0);
+    Document().Records().Save(Group(0, 1), group);
+    Document().Records().Save(RecordKey::Other(host::kTagStaff, 0, 0),
+                              *Stored(RecordKey::Other(host::kTagStaff, 1, 0)));
     TInstruments list(0, nullptr, false);
     ASSERT_TRUE(list.AddStaff(0, true));
     EXPECT_EQ(Staves(list), (std::vector<int16_t>{2, 1}));
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{0, -200}));
+    EXPECT_EQ(StoredWord(Group(0, 1), 2), 0) << "a staff added on top ends no group";
+    EXPECT_EQ(StoredWord(RecordKey::Other(host::kTagStaff, 2, 0), host::StaffLayout::kFullName), 0) << "nor copies";
+    // Above two staves the new one takes the first's place and moves them down by the gap between
+    // the first two (300).
+    list.At(0).setPosition(-100);
+    list.At(1).setPosition(-400);
+    ASSERT_TRUE(list.Save(0));
+    ASSERT_TRUE(list.AddStaff(0, true));
+    EXPECT_EQ(Staves(list), (std::vector<int16_t>{3, 2, 1}));
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{-100, -400, -700}));
 }
 
 TEST_F(StaffListsTest, AddStaffToASystemListTakesTheNewStaffOnce) {
@@ -242,6 +262,10 @@ TEST_F(StaffListsTest, AddStaffToASystemListTakesTheNewStaffOnce) {
     EXPECT_EQ(StoredWord(Usage(1, 1), 0), 5);
     EXPECT_EQ(StoredWord(Usage(1, 2), 0), 2);
     EXPECT_EQ(Stored(Usage(1, 3)), nullptr);
+    // A list without entries takes the new staff at 0.
+    TInstruments empty(2, &systems, false);
+    ASSERT_TRUE(empty.AddStaff(0, false));
+    EXPECT_EQ(std::pair(Staves(empty), Positions(empty)), std::pair(std::vector<int16_t>{6}, std::vector<int32_t>{0}));
 }
 
 TEST_F(StaffListsTest, AddStaffFailsOnlyWhenTheHostRefusesTheStaff) {

@@ -144,8 +144,7 @@ TEST_F(StaffSystemsTest, ALaterUnlaidSystemAfterAMissingMeasureAsksNothing) {
 }
 
 struct MeasureCase {
-    int32_t measure;
-    int32_t system;
+    int32_t measure, system;
 };
 
 TEST_F(StaffSystemsTest, SystemOfAMeasure) {
@@ -159,8 +158,7 @@ TEST_F(StaffSystemsTest, SystemOfAMeasure) {
 
 struct PageCase {
     std::vector<int16_t> firstSystems;
-    int32_t system;
-    int32_t page;
+    int32_t system, page;
 };
 
 class PageOfSystemTest : public testsupport::ScoreHostTest, public ::testing::WithParamInterface<PageCase> {};

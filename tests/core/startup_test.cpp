@@ -10,20 +10,15 @@
 #include "platform/hostapi/records.h"
 #include "platform/vcl/registry.h"
 #include "platform/win/win.h"
+#include "tests/core/score_host_fixture.h"
 #include "tests/support/case_names.h"
-#include "tests/support/fixture.h"
 
 namespace {
 
 using namespace orvex;
 
-class StartupTest : public testsupport::DesktopTest {
+class StartupTest : public testsupport::ModuleTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        ResetModule();
-    }
-
     /// A host window whose menu bar has these item texts, from position 0.
     win::Hwnd MakeHostWindow(std::initializer_list<const char*> menuBarTexts) {
         const win::Hwnd window = win::CreateWindow({.className = "Finale", .title = "Finale"});
@@ -64,8 +59,7 @@ protected:
 };
 
 struct YearCase {
-    int32_t rawVersion;
-    int32_t year;
+    int32_t rawVersion, year;
 };
 
 class HostYearTest : public StartupTest, public ::testing::WithParamInterface<YearCase> {};
@@ -185,9 +179,7 @@ TEST_F(StartupTest, GermanRecordsCarryTheHostCharacterSet) {
 }
 
 struct NameCase {
-    int32_t rawVersion;
-    int32_t languageIndex;
-    int32_t tableIndex;
+    int32_t rawVersion, languageIndex, tableIndex;
     const char* name;
 };
 

@@ -14,10 +14,8 @@ namespace {
 using lumvar::DurationParts;
 
 struct SplitCase {
-    int32_t edu;
-    int32_t base;
-    int16_t level;
-    int16_t dots;
+    int32_t edu, base;
+    int16_t level, dots;
     int32_t remainder;
 };
 
@@ -47,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SplitErrorCase {
     int32_t edu;
     bool nullOut;
-    int16_t size;
-    int16_t error;
+    int16_t size, error;
 };
 
 class SplitErrorTest : public ::testing::TestWithParam<SplitErrorCase> {};
@@ -77,10 +74,8 @@ std::array<uint8_t, 12> Parts(int32_t base, int16_t level, int16_t dots, int32_t
 
 struct MakeCase {
     int32_t base;
-    int16_t level;
-    int16_t dots;
-    int32_t remainder;
-    int32_t edu;
+    int16_t level, dots;
+    int32_t remainder, edu;
     int16_t error;
 };
 

@@ -44,15 +44,13 @@ protected:
 
 struct CountCase {
     const char* tag;
-    int16_t kind;
-    int16_t records;
+    int16_t kind, records;
 };
 
 class CountTest : public LayoutServicesTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(CountTest, CountsEveryRecordWhateverTheStride) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     const CountCase& c = GetParam();
     for (int16_t key = 1; key <= c.records; ++key) {
         SaveOther(c.tag, key, 0, Bytes(c.kind == 5 ? 14 : 12, 0));
@@ -73,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
 
 // Records 1 and 1 + the kind's stride count as 1 + stride: the count steps over the gap.
 TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     for (const auto& [tag, kind, stride] : std::vector<std::tuple<const char*, int16_t, int16_t>>{
              {"SOMS", 1, 10}, {"SOSS", 3, 4}, {"SOPS", 4, 2}, {"SODT", 5, 10}, {"otDO", 6, 10}, {"O\x04IX", 7, 10}}) {
         for (const int16_t key : {int16_t{1}, static_cast<int16_t>(1 + stride)}) {
@@ -85,8 +82,7 @@ TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
 }
 
 TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     EXPECT_EQ(lumvar::CountItems(2), 0);
     for (int16_t i = 0; i < 8; ++i) {
         ListEntry(0, i, static_cast<int16_t>(i + 1), -200 * i);
@@ -102,25 +98,20 @@ TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
 // ---- Systems on pages ----
 
 struct RangeCase {
-    int16_t page;
-    int16_t result;
-    int16_t first;
-    int16_t last;
+    int16_t page, result, first, last;
 };
 
 class SystemRangeTest : public LayoutServicesTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(SystemRangeTest, ReachesToTheNextPageWithSystems) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     Systems(6);
     Page(1, 1);
     Page(2, 3);
     Page(3, -1);  // a page without systems
     Page(4, 5);
     const RangeCase& c = GetParam();
-    int16_t first = 99;
-    int16_t last = 99;
+    int16_t first = 99, last = 99;
     EXPECT_EQ(lumvar::SystemRangeOnPage(c.page, &first, &last), c.result);
     if (c.result == 0) {
         EXPECT_EQ(first, c.first);
@@ -134,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SystemRangeTest,
                          testsupport::NameBy("page", &RangeCase::page, "systems", &RangeCase::first, &RangeCase::last));
 
 TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     Page(1, 1);
     int16_t value = 0;
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
@@ -155,8 +145,7 @@ class StaffListTest : public LayoutServicesTest {
 protected:
     void SetUp() override {
         LayoutServicesTest::SetUp();
-        StartLumvar();
-        NewDocument();
+        StartWithDocument();
         // The score's list: staves 1, 2, 3 (hidden), 4; list 2 and the staff set lists.
         Staff(1);
         Staff(2);
@@ -175,9 +164,7 @@ protected:
 
 TEST_F(StaffListTest, ListKeysByKind) {
     struct Case {
-        int16_t kind;
-        int16_t n;
-        int16_t key;
+        int16_t kind, n, key;
     };
     ListEntry(-29, 0, 4, 0);  // staff set 8, the last
     for (const Case& c : {Case{1, 0, 0}, Case{2, 2, 2}, Case{2, 3, -1}, Case{3, 0, -8}, Case{4, 1, -36}, Case{4, 2, -1},
@@ -205,13 +192,12 @@ TEST_F(StaffListTest, StepsThroughTheListInItsOrder) {
 }
 
 TEST_F(StaffListTest, RangesWalkFromTheFirstStaff) {
-    EXPECT_EQ(lumvar::IsWithinInstRange(3, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(2, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(4, 2, 4, 0), 1);
-    EXPECT_EQ(lumvar::IsWithinInstRange(1, 2, 4, 0), 0);  // before the first
-    EXPECT_EQ(lumvar::IsWithinInstRange(4, 1, 2, 0), 0);  // after the last
-    EXPECT_EQ(lumvar::IsWithinInstRange(2, 7, 4, 0), 0);  // first not in the list
-    EXPECT_EQ(lumvar::IsWithinInstRange(1, 4, 1, 2), 1);
+    // Within 2-4 and at its ends; before the first, after the last, a first not in the list; list 2.
+    EXPECT_EQ((std::vector{lumvar::IsWithinInstRange(3, 2, 4, 0), lumvar::IsWithinInstRange(2, 2, 4, 0),
+                           lumvar::IsWithinInstRange(4, 2, 4, 0), lumvar::IsWithinInstRange(1, 2, 4, 0),
+                           lumvar::IsWithinInstRange(4, 1, 2, 0), lumvar::IsWithinInstRange(2, 7, 4, 0),
+                           lumvar::IsWithinInstRange(1, 4, 1, 2)}),
+              (std::vector<int16_t>{1, 1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(StaffListTest, ReductionAndExtractedPart) {
@@ -252,8 +238,7 @@ Bytes System24(int16_t flags) {
 }
 
 TEST_F(LayoutServicesTest, Host2000ReadsTheShortFormAndConvertsIt) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, System20(0x4000));
     ListEntry(1, 0, 1, -40);
     std::array<uint8_t, 24> record{};
@@ -270,8 +255,7 @@ TEST_F(LayoutServicesTest, Host2000ReadsTheShortFormAndConvertsIt) {
 }
 
 TEST_F(LayoutServicesTest, Host2001ConvertsTheLongFormUnlessTheShortOneIsSound) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     SaveOther("O\x02SS", 1, 0, System24(0x0001));
     SaveOther("SOSS", 1, 0, Words(20, {{8, 99}}));
     std::array<uint8_t, 24> record{};
@@ -293,8 +277,7 @@ TEST_F(LayoutServicesTest, Host2001ConvertsTheLongFormUnlessTheShortOneIsSound) 
 }
 
 TEST_F(LayoutServicesTest, Host2000SavesTheLongFormOnlyForASystemWithItsOwnList) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     ListEntry(1, 0, 1, 0);
     Bytes record = System24(0x0000);
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(1, record.data(), 24, 0x06000200), 0);
@@ -314,8 +297,7 @@ TEST_F(LayoutServicesTest, Host2000SavesTheLongFormOnlyForASystemWithItsOwnList)
 }
 
 TEST_F(LayoutServicesTest, Host2001SavesTheShortFormAsTheLongOne) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     ListEntry(0, 0, 1, -40);
     Bytes record = System20(0x0002);
     ASSERT_EQ(lumvar::SaveStaffSystemSpec(1, record.data(), 20, 0x05000005), 1);
@@ -363,42 +345,59 @@ protected:
     static int16_t I16(const std::array<uint8_t, LayoutInfo::kSize>& info, size_t offset) {
         return hostapi::ReadI16(info.data(), offset);
     }
-};
-
-TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
-    StartLumvar(0x05000005);
-    NewDocument();
-    ScoreList();
-    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0002}}));
-    auto info = Info();
-    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    /// A field of the record: its offset, whether it is an i32 (else an i16), and its value.
     struct Field {
         size_t offset;
         bool wide;
         int32_t value;
     };
-    // clang-format off
-    for (const Field& f : {Field{LayoutInfo::kSizeWord, false, 0},   // cleared with the rest
-                           Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kMargin2, true, 10},
-                           Field{LayoutInfo::kMargin4, true, 20}, Field{LayoutInfo::kHeight, true, 264},
-                           Field{LayoutInfo::kWord0, true, 0}, Field{LayoutInfo::kWord6, true, 30},
-                           Field{LayoutInfo::kStaffSpan, true, 300}, Field{LayoutInfo::kScaling, false, 80},
-                           Field{LayoutInfo::kFlagBit0, false, 0}, Field{LayoutInfo::kFlagBit1, false, 1},
-                           Field{LayoutInfo::kOwnList, false, 0}, Field{LayoutInfo::kMeasureFlag, false, 0},
-                           Field{LayoutInfo::kListKey, false, 0}, Field{LayoutInfo::kCountedStaves, false, 3},
-                           Field{LayoutInfo::kFirstStaffIndex, false, 0}, Field{LayoutInfo::kLastStaffIndex, false, 3},
-                           Field{LayoutInfo::kFirstMeasure, false, 1}, Field{LayoutInfo::kLastMeasure, false, 4},
-                           Field{LayoutInfo::kMeasureCount, false, 4}, Field{LayoutInfo::kPage, false, 0},
-                           Field{LayoutInfo::kPageHeight, true, 0}}) {
-        // clang-format on
-        EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
+    static void ExpectFields(const std::array<uint8_t, LayoutInfo::kSize>& info, std::initializer_list<Field> fields) {
+        for (const Field& f : fields) {
+            EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
+        }
     }
+};
+
+TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
+    StartWithDocument(0x05000005);
+    ScoreList();
+    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0002}}));
+    auto info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    // clang-format off
+    ExpectFields(info, {Field{LayoutInfo::kSizeWord, false, 0},   // cleared with the rest
+                        Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kMargin2, true, 10},
+                        Field{LayoutInfo::kMargin4, true, 20}, Field{LayoutInfo::kHeight, true, 264},
+                        Field{LayoutInfo::kWord0, true, 0}, Field{LayoutInfo::kWord6, true, 30},
+                        Field{LayoutInfo::kStaffSpan, true, 300}, Field{LayoutInfo::kScaling, false, 80},
+                        Field{LayoutInfo::kFlagBit0, false, 0}, Field{LayoutInfo::kFlagBit1, false, 1},
+                        Field{LayoutInfo::kOwnList, false, 0}, Field{LayoutInfo::kMeasureFlag, false, 0},
+                        Field{LayoutInfo::kListKey, false, 0}, Field{LayoutInfo::kCountedStaves, false, 3},
+                        Field{LayoutInfo::kFirstStaffIndex, false, 0}, Field{LayoutInfo::kLastStaffIndex, false, 3},
+                        Field{LayoutInfo::kFirstMeasure, false, 1}, Field{LayoutInfo::kLastMeasure, false, 4},
+                        Field{LayoutInfo::kMeasureCount, false, 4}, Field{LayoutInfo::kPage, false, 0},
+                        Field{LayoutInfo::kPageHeight, true, 0}});
+    // clang-format on
     // (span + [18] + [22]) x scaling / 100 = (300 + 0 + 30) x 80 / 100
+    // With flag bit 1 clear, unscaled: span + [18] + [22]; entry 0 at -100 gives [18] = 100 and a span
+    // of 300 - 100, so 200 + 100 + 30.
+    ListEntry(0, 0, 1, -100);
+    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}}));
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    EXPECT_EQ(
+        (std::array{I32(info, LayoutInfo::kWord0), I32(info, LayoutInfo::kStaffSpan), I32(info, LayoutInfo::kHeight)}),
+        (std::array{100, 200, 330}));
+    // With flag bits 1 and 0: (200 + 100 + 30) x 80 / 100, and bit 0 reads 1.
+    SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 5}, {16, 80}, {18, 0x0003}}));
+    info = Info();
+    ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 0), 0);
+    EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kHeight), I16(info, LayoutInfo::kFlagBit0)}),
+              (std::array<int32_t, 2>{264, 1}));
 }
 
 TEST_F(LayoutInfoTest, Host2001WithPageValues) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     ScoreList();
     Measures(4);
     Bytes measure(66, 0);
@@ -413,30 +412,23 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
     SaveOther("SOPS", 1, 0, page);
     auto info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
-    struct Field {
-        size_t offset;
-        bool wide;
-        int32_t value;
-    };
     // clang-format off
-    for (const Field& f : {Field{LayoutInfo::kSizeWord, false, 102},
-                           Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kWord6, true, 30},
-                           // a + span + [18] + [22] = 12 + 300 + 40 + 30; then [18] = a + 40
-                           Field{LayoutInfo::kHeight, true, 382}, Field{LayoutInfo::kWord0, true, 52},
-                           Field{LayoutInfo::kScaling, false, 90}, Field{LayoutInfo::kFlagBit1, false, 0},
-                           Field{LayoutInfo::kMeasureFlag, false, 1},
-                           Field{LayoutInfo::kPage, false, 1}, Field{LayoutInfo::kPageI32At4, true, 2400},
-                           Field{LayoutInfo::kPageI32At0, true, 3000}, Field{LayoutInfo::kPagePercent, false, 90},
-                           Field{LayoutInfo::kPageFlagBit1, false, 0}, Field{LayoutInfo::kPageWord12, true, 100},
-                           Field{LayoutInfo::kPageWord14, true, 110}, Field{LayoutInfo::kPageWord18, true, 130},
-                           Field{LayoutInfo::kPageWord16, true, 120}, Field{LayoutInfo::kPageDerived84, true, 2420},
-                           Field{LayoutInfo::kPageDerived88, true, 2980}, Field{LayoutInfo::kPageFirstSystem, false, 1},
-                           Field{LayoutInfo::kPageSystemCount, false, 1}, Field{LayoutInfo::kPageLastSystem, false, 1},
-                           // ([56] + [76] + [10] - [72] - [6]) x scaling / 100 = 2430 x 90 / 100
-                           Field{LayoutInfo::kPageHeight, true, 2187}}) {
-        // clang-format on
-        EXPECT_EQ(f.wide ? I32(info, f.offset) : I16(info, f.offset), f.value) << "offset " << f.offset;
-    }
+    ExpectFields(info, {Field{LayoutInfo::kSizeWord, false, 102},
+                        Field{LayoutInfo::kTop, true, 50}, Field{LayoutInfo::kWord6, true, 30},
+                        // a + span + [18] + [22] = 12 + 300 + 40 + 30; then [18] = a + 40
+                        Field{LayoutInfo::kHeight, true, 382}, Field{LayoutInfo::kWord0, true, 52},
+                        Field{LayoutInfo::kScaling, false, 90}, Field{LayoutInfo::kFlagBit1, false, 0},
+                        Field{LayoutInfo::kMeasureFlag, false, 1},
+                        Field{LayoutInfo::kPage, false, 1}, Field{LayoutInfo::kPageI32At4, true, 2400},
+                        Field{LayoutInfo::kPageI32At0, true, 3000}, Field{LayoutInfo::kPagePercent, false, 90},
+                        Field{LayoutInfo::kPageFlagBit1, false, 0}, Field{LayoutInfo::kPageWord12, true, 100},
+                        Field{LayoutInfo::kPageWord14, true, 110}, Field{LayoutInfo::kPageWord18, true, 130},
+                        Field{LayoutInfo::kPageWord16, true, 120}, Field{LayoutInfo::kPageDerived84, true, 2420},
+                        Field{LayoutInfo::kPageDerived88, true, 2980}, Field{LayoutInfo::kPageFirstSystem, false, 1},
+                        Field{LayoutInfo::kPageSystemCount, false, 1}, Field{LayoutInfo::kPageLastSystem, false, 1},
+                        // ([56] + [76] + [10] - [72] - [6]) x scaling / 100 = 2430 x 90 / 100
+                        Field{LayoutInfo::kPageHeight, true, 2187}});
+    // clang-format on
     // With flag bit 1: (a + span + [22]) x scaling / 100 + [18] = 342 x 90 / 100 + 40, and [18] stays.
     SaveOther("O\x02SS", 1, 0,
               Words(24, {{0, -40}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 2}, {12, 5}, {18, 90}, {20, -50}}));
@@ -447,11 +439,21 @@ TEST_F(LayoutInfoTest, Host2001WithPageValues) {
               (std::array<int32_t, 3>{347, 40, 1}));
     // With the page's flag bit 1: ([56] + [76] - [72] - [64] x ([6] - [10]) / 100) x scaling / 100,
     // (2400 + 130 - 110 - 90 x -10 / 100) x 90 / 100.
+    // The first measure's flag clear (every other bit of its byte set) reads 0.
     hostapi::WriteI16(page.data(), 10, 2);
     SaveOther("SOPS", 1, 0, page);
+    measure[17] = 0xF7;
+    SaveOther("SOMS", 1, 0, measure);
     info = Info();
     ASSERT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 0);
-    EXPECT_EQ(I32(info, LayoutInfo::kPageHeight), 2186);
+    EXPECT_EQ((std::array<int32_t, 2>{I32(info, LayoutInfo::kPageHeight), I16(info, LayoutInfo::kMeasureFlag)}),
+              (std::array<int32_t, 2>{2186, 0}));
+    // Without the first measure the read fails with 5; a staff of the list without a record fails
+    // it with -1 before the measure is read.
+    Front().Records().Delete(host::RecordKey::Other(Tag("SOMS"), 1, 0));
+    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), 5);
+    ListEntry(0, 4, 9, -500);
+    EXPECT_EQ(lumvar::GetLayoutInfo(1, info.data(), 1), -1);
 }
 
 // The host's own page (made and laid out from a score text) and the layout record agree on the
@@ -473,8 +475,7 @@ TEST_F(LayoutInfoTest, APageOfTheHostReadsAsItsGeometry) {
 }
 
 TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     Staff(5, lumvar::kStaffLeftOutFlag);
     ListEntry(1, 0, 5, -100);
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}, {16, 100}, {18, 0x4000}}));
@@ -494,8 +495,7 @@ TEST_F(LayoutInfoTest, ASystemWithoutCountedStaves) {
 }
 
 TEST_F(LayoutInfoTest, Errors) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, Words(20, {{8, 1}, {10, 3}}));
     auto info = Info();
     EXPECT_EQ(lumvar::GetLayoutInfo(1, nullptr, 0), 2);
@@ -528,8 +528,7 @@ class ChangeLayoutTest : public LayoutServicesTest, public ::testing::WithParamI
 
 TEST_P(ChangeLayoutTest, ChangesOneStoredValue) {
     const ChangeCase& c = GetParam();
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     SaveOther("SOSS", 1, 0, Words(20, {{0, -50}, {2, 10}, {4, 20}, {6, -30}, {8, 1}, {10, 2}}));
     Bytes page = Words(22, {{8, 1}, {12, 100}, {14, 110}, {16, 120}, {18, 130}});
     hostapi::WriteI32(page.data(), 0, 3000);
@@ -563,8 +562,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChangeLayoutTest, ::testing::Values(
 // clang-format on
 
 TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), 3);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0), 3);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), 5);  // no page 1
@@ -578,8 +576,7 @@ TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
 }
 
 TEST_F(LayoutServicesTest, Host2001ChangesTheTopOfTheLongForm) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     SaveOther("O\x02SS", 1, 0, Words(24, {{8, 1}, {12, 2}, {20, -50}}));
     ASSERT_EQ(lumvar::ChangeLayoutInfo(9, 10, 1, 1, 0), 0);
     EXPECT_EQ(Word("O\x02SS", 1, 20), -60);

@@ -68,8 +68,7 @@ protected:
 };
 
 TEST_F(BindingTest, BindsTheCopyTheHostRunsAndShakesHands) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     EXPECT_FALSE(orvex::LumvarBound());
     EXPECT_EQ(orvex::LumvarMajorVersion(), 1);
     EXPECT_EQ(orvex::RequestedLumvarMajor(), 1);
@@ -216,8 +215,7 @@ TEST_F(BindingTest, WrappersOfLaterServicesWarnAClientThatAskedForVersion1) {
 }
 
 TEST_F(BindingTest, WrappersCallTheServices) {
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     ASSERT_TRUE(orvex::TryHandShake(2, 1));
     for (int16_t m = 1; m <= 3; ++m) {
         SaveOther("SOMS", m, 0, lumvartest::Bytes(24, 0));
@@ -256,8 +254,7 @@ TEST_F(BindingTest, WrappersCallTheServices) {
 // lists read the document's own text, whole.
 TEST_F(BindingTest, ANameAnsweredCutIsReadFromTheDocumentWhole) {
     orvex::InstallAccessLayerHooks();
-    StartLumvar();
-    NewDocument();
+    StartWithDocument();
     ASSERT_TRUE(orvex::TryHandShake(2, 1));
     const std::string name = std::string(1200, 'S') + "trings";
     TextBlock(7, name);

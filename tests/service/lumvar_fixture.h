@@ -59,6 +59,20 @@ inline std::string BoxText(std::string_view caption) {
     return text;
 }
 
+/// A desktop with Lumvar2000's module state reset before and after each case.
+class LumvarStateTest : public testsupport::DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        lumvar::ResetModuleState();
+    }
+    void TearDown() override {
+        ExpectNothingLeft();
+        lumvar::ResetModuleState();
+        DesktopTest::TearDown();
+    }
+};
+
 class LumvarHostTest : public testsupport::DesktopTest {
 protected:
     void SetUp() override {
@@ -80,6 +94,11 @@ protected:
     }
     /// An empty document in front.
     host::Document& NewDocument() { return m_host->AddDocument(std::make_unique<host::Document>("test")); }
+    /// Lumvar2000 loaded (as StartLumvar) and an empty document in front.
+    void StartWithDocument(int32_t rawVersion = 0x05000005) {
+        StartLumvar(rawVersion);
+        NewDocument();
+    }
     host::Document& Front() { return *m_host->FrontDocument(); }
 
     void SaveOther(std::string_view tag, int16_t cmper, int16_t inci, Bytes bytes) {

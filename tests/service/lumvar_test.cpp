@@ -20,18 +20,7 @@ namespace {
 using lumvartest::BoxText;
 using lumvartest::CountBoxes;
 
-class LumvarTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        lumvar::ResetModuleState();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        lumvar::ResetModuleState();
-        DesktopTest::TearDown();
-    }
-};
+class LumvarTest : public lumvartest::LumvarStateTest {};
 
 struct YearCase {
     uint32_t raw;
@@ -186,8 +175,7 @@ TEST_F(LumvarTest, TerminateFreesTheConsoleItOpened) {
 // ---- The handshake ----
 
 struct HandShakeCase {
-    int32_t major;
-    int32_t minor;
+    int32_t major, minor;
     int16_t result;
     const char* requiredLine;  ///< the line of the refusal that names the version asked for
 };
@@ -227,8 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 class HandShakeHostTest : public lumvartest::LumvarHostTest {};
 
 TEST_F(HandShakeHostTest, HostsOtherThan2001NeedNoCheck) {
-    StartLumvar(0x05000005);
-    NewDocument();
+    StartWithDocument(0x05000005);
     EXPECT_EQ(lumvar::Module().legacyStaffSystem, 0);
     EXPECT_EQ(lumvar::HandShake(2, 1), 1);
     EXPECT_EQ(lumvar::Module().legacyStaffSystem, 1);
@@ -236,8 +223,7 @@ TEST_F(HandShakeHostTest, HostsOtherThan2001NeedNoCheck) {
 }
 
 TEST_F(HandShakeHostTest, The2001WarningShowsAtMostTwice) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     // The first release's damaged record: words 0, 1, 2, 3, 4 and 9 all 0 (word 5 is not looked at).
     SaveOther("SOSS", 1, 0, lumvartest::Words(20, {{10, 7}, {12, 3}}));
     for (int i = 0; i < 3; ++i) {
@@ -258,8 +244,7 @@ class HandShakeSoundRecordTest : public HandShakeHostTest, public ::testing::Wit
 
 // Each byte of the words looked at: a word with only its high byte set counts too.
 TEST_P(HandShakeSoundRecordTest, AnyCheckedByteSetMarksTheRecordUsable) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     lumvartest::Bytes record(20, 0);
     record[GetParam()] = 1;
     SaveOther("SOSS", 1, 0, record);
@@ -272,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, HandShakeSoundRecordTest, ::testing::Values(0, 1
                          testsupport::NameByValue("byte"));
 
 TEST_F(HandShakeHostTest, WithoutTheRecordTheCheckWaitsForTheNextHandshake) {
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     EXPECT_EQ(lumvar::HandShake(2, 1), 1);
     EXPECT_EQ(lumvar::Module().legacyStaffSystem, 0);
     EXPECT_EQ(lumvar::Module().host2001WarningCount, 0);

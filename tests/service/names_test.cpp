@@ -20,8 +20,7 @@ class NamesTest : public lumvartest::LumvarHostTest {
 protected:
     void SetUp() override {
         LumvarHostTest::SetUp();
-        StartLumvar(0x05000005);
-        NewDocument();
+        StartWithDocument(0x05000005);
     }
     /// A named staff: its full name is text block `staff` (none for an empty name).
     void NamedStaff(int16_t staff, const char* name, int16_t flags = 0) {
@@ -189,8 +188,7 @@ protected:
 };
 
 struct ListNameCase {
-    int16_t flags;
-    int16_t width;
+    int16_t flags, width;
     const char* name;
 };
 

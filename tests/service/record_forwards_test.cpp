@@ -19,8 +19,7 @@ class RecordForwardsTest : public lumvartest::LumvarHostTest {
 protected:
     void SetUp() override {
         LumvarHostTest::SetUp();
-        StartLumvar();
-        NewDocument();
+        StartWithDocument();
     }
     const Bytes* Find(const RecordKey& key) { return Front().Records().Find(key); }
 };
@@ -35,8 +34,7 @@ TEST_F(RecordForwardsTest, OtherRecords) {
     ASSERT_EQ(lumvar::LoadOther(tag, 7, 2, buffer.data(), 3), 1);  // at most the size given
     EXPECT_EQ(buffer, (std::array<uint8_t, 6>{1, 2, 3, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(lumvar::LoadOther(tag, 7, 1, buffer.data(), 6), 0);
-    int16_t number = -1;
-    int16_t incident = 0;
+    int16_t number = -1, incident = 0;
     ASSERT_EQ(lumvar::CreateOther(tag, &number, &incident, record.data(), 4), 1);
     EXPECT_EQ(std::make_pair(number, incident), (std::pair<int16_t, int16_t>{8, 0}));  // a new key after the highest
     incident = -1;
@@ -52,8 +50,7 @@ TEST_F(RecordForwardsTest, PreviousAndNextWalkTheirWays) {
     for (const int16_t m : std::initializer_list<int16_t>{1, 3, 5}) {
         SaveOther("SOMS", m, 0, Bytes{static_cast<uint8_t>(m), 0});
     }
-    int16_t number = 3;
-    int16_t incident = 0;
+    int16_t number = 3, incident = 0;
     std::array<uint8_t, 2> buffer{};
     ASSERT_EQ(lumvar::NextOther(tag, &number, &incident, buffer.data(), 2), 1);
     EXPECT_EQ(number, 5);
@@ -78,8 +75,7 @@ TEST_F(RecordForwardsTest, DetailRecords) {
     ASSERT_EQ(lumvar::LoadDetail(tag, 3, 4, buffer.data(), 2), 1);
     EXPECT_EQ(buffer[0], 9);
     EXPECT_EQ(lumvar::LoadDetail(tag, 4, 3, buffer.data(), 2), 0);
-    int16_t key1 = 3;
-    int16_t key2 = -1;
+    int16_t key1 = 3, key2 = -1;
     ASSERT_EQ(lumvar::CreateDetail(tag, &key1, &key2, record.data(), 2), 1);
     EXPECT_EQ(key1, 3);
     EXPECT_EQ(key2, 5);

@@ -18,12 +18,9 @@ using lumvartest::Bytes;
 using lumvartest::Words;
 
 struct RegionFields {
-    int16_t first;
-    int16_t end;
-    int16_t offset;
+    int16_t first, end, offset;
     int16_t firstDigit = '0';
-    int16_t base = 10;
-    int16_t flags = 0;
+    int16_t base = 10, flags = 0;
     const char* prefix = "";
     const char* suffix = "";
 };
@@ -32,8 +29,7 @@ class TextServicesTest : public lumvartest::LumvarHostTest {
 protected:
     void SetUp() override {
         LumvarHostTest::SetUp();
-        StartLumvar(0x05000005);
-        NewDocument();
+        StartWithDocument(0x05000005);
         for (int16_t m = 1; m <= 25; ++m) {
             SaveOther("SOMS", m, 0, Bytes(24, 0));
         }
@@ -58,14 +54,11 @@ protected:
 };
 
 TEST_F(TextServicesTest, WithoutRegionsTheMeasureIsItsOwnNumber) {
-    EXPECT_EQ(Shown(5), "5");
-    EXPECT_EQ(Shown(25), "25");
-    EXPECT_EQ(Shown(26), "error 4");
-    EXPECT_EQ(Shown(0), "error 4");
-    EXPECT_EQ(lumvar::MeasureToString(5, nullptr), 2);
-    EXPECT_EQ(lumvar::StringToMeasure("7"), 7);
-    EXPECT_EQ(lumvar::StringToMeasure("#12"), 12);
-    EXPECT_EQ(lumvar::StringToMeasure(nullptr), 0);
+    EXPECT_EQ((std::vector{Shown(5), Shown(25), Shown(26), Shown(0)}),
+              (std::vector<std::string>{"5", "25", "error 4", "error 4"}));
+    EXPECT_EQ((std::vector{lumvar::MeasureToString(5, nullptr), lumvar::StringToMeasure("7"),
+                           lumvar::StringToMeasure("#12"), lumvar::StringToMeasure(nullptr)}),
+              (std::vector<int16_t>{2, 7, 12, 0}));
 }
 
 TEST_F(TextServicesTest, RegionsNumberTheirMeasures) {
@@ -209,8 +202,7 @@ TEST_F(TextServicesTest, Host2001UsesTheOtherRegionTag) {
     m_host.reset();
     lumvar::ResetModuleState();
     m_host = std::make_unique<host::Host>();
-    StartLumvar(0x06000200);
-    NewDocument();
+    StartWithDocument(0x06000200);
     for (int16_t m = 1; m <= 5; ++m) {
         SaveOther("SOMS", m, 0, Bytes(24, 0));
     }

@@ -22,18 +22,7 @@ namespace {
 
 using lumvar::COUNT_SHORT_BOTH;
 
-class TranslationsTest : public testsupport::DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        lumvar::ResetModuleState();
-    }
-    void TearDown() override {
-        ExpectNothingLeft();
-        lumvar::ResetModuleState();
-        DesktopTest::TearDown();
-    }
-};
+class TranslationsTest : public lumvartest::LumvarStateTest {};
 
 TEST(TranslationTableTest, HasItsRowsInOrder) {
     EXPECT_EQ(lumvar::kTranslationTable.size(), 108u);
@@ -71,10 +60,7 @@ TEST(TranslationTableTest, HasItsRowsInOrder) {
 }
 
 struct IdCase {
-    int16_t id;
-    int16_t count;
-    int16_t language;
-    int16_t alternative;
+    int16_t id, count, language, alternative;
     const char* text;
 };
 
@@ -169,9 +155,7 @@ TEST_F(TranslationsTest, IdsAndRowsWithTheirErrors) {
 
 struct WordCase {
     const char* word;
-    int16_t count;
-    int16_t language;
-    int16_t source;
+    int16_t count, language, source;
     const char* text;
     int16_t err;
 };
@@ -228,8 +212,7 @@ TEST_F(TranslationsTest, WordNeedsAWord) {
 
 struct StringCase {
     const char* text;
-    int16_t language;
-    int16_t onlyInternational;
+    int16_t language, onlyInternational;
     const char* translated;
 };
 
@@ -370,8 +353,7 @@ TEST_F(TranslationsTest, TheWidestIsMeasuredInTheWindowWhenThereIsOne) {
 struct DurationCase {
     uint8_t kind;
     int32_t edu;
-    int16_t count;
-    int16_t language;
+    int16_t count, language;
     const char* text;
     int16_t err;
 };

@@ -69,14 +69,12 @@ protected:
 
 TEST_F(WindowServicesTest, DialogPositions) {
     const win::Hwnd window = Window(100, 50, 300, 200);
-    int16_t x = 0;
-    int16_t y = 0;
+    int16_t x = 0, y = 0;
     lumvar::GetDlgPos(window, &x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
     struct Case {
-        int16_t x;
-        int16_t y;
+        int16_t x, y;
         win::Rect rect;
     };
     // clang-format off
@@ -260,8 +258,7 @@ class DocumentWindowTest : public WindowServicesTest {
 protected:
     void SetUp() override {
         WindowServicesTest::SetUp();
-        StartLumvar();
-        NewDocument();
+        StartWithDocument();
         m_client = m_host->Windows().MdiClient();
         m_document = m_host->Windows().WindowOf(1);
     }
