@@ -175,6 +175,17 @@ TEST_F(StaffListKernelTest, From2001TheFirstStaffPositionGoesIntoTheSystemRecord
     const host::RecordKey system = host::RecordKey::Other(hostapi::kTagStaffSystem2001, 1, 0);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -100);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
+    // A score without staves, reset, gives its system no first staff to take the offset from.
+    Open("measures 1\nsystem 1 1\n", 2001);
+    SetTopStaffOffset(1, -60);
+    TSLMKernel empty;
+    empty.LoadSystem(true);
+    empty.ResetPositions();
+    empty.LoadSystem(false);
+    SlmState().dirty = true;
+    EXPECT_TRUE(empty.Apply(false));
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -60);
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
 }
 
 // A host of 2000 keeps no top staff offset in the system's list: its reset takes the score's.
