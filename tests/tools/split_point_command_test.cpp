@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmartSplitPointTest, ::testing::Values(
     SplitCase{"longer rest", "c4+e5/4 g4/4 g4/2", "r/1", {}, "e5/1024 g4/1024 g4/2048", "c4/1024 r/3072"},
     // A held note that started earlier is split where the note comes in, and goes on sounding.
     SplitCase{"earlier held note", "g4/4 c4+e5/4 r/2", "c3/2 r/2", {{orvex::SPLIT_EARLIER_TARGETS, 1}}, "g4/1024 e5/1024 r/2048",
-              "c3~/1024 c3+c4/1024 r/2048"}),
+              "c3~/1024 c3+c4/1024 r/2048"},
+    // The note at 2048 goes to the lower staff's item that sounds there and began last (layer 1's e3
+    // at 1024), not to the one at 0 (layer 2's whole note, the higher at 0).
+    SplitCase{"latest earlier target", "g4/2 c4+e5/2", "c2/4 e3/2.\nnotes 2 1 layer 2 c3/1", {{orvex::SPLIT_EARLIER_TARGETS, 1}},
+              "g4/2048 e5/2048", "c2/1024 e3~/1024 e3+c4/2048"}),
     [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 // clang-format on
 
