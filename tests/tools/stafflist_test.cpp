@@ -97,6 +97,7 @@ TEST_F(StaffListKernelTest, AHiddenStaffWithMusicIsAnOptimizationError) {
 
 TEST_F(StaffListKernelTest, ASystemWithoutAListShowsOneLineUntilItIsReset) {
     Open(kQuartet);
+    SetTopStaffOffset(2, -60);  // a host of 2000 keeps the word as it is
     SlmState().currentSystem = 2;
     TSLMKernel kernel;
     EXPECT_FALSE(kernel.LoadSystem(true));
@@ -112,6 +113,9 @@ TEST_F(StaffListKernelTest, ASystemWithoutAListShowsOneLineUntilItIsReset) {
     kernel.Apply(false);
     EXPECT_EQ(StoredList(2), (StaffList{{1, 0}, {2, -200}, {3, -400}, {4, -600}}));
     EXPECT_EQ(StoredWord(host::RecordKey::Other(hostapi::kTagStaffSystem, 2, 0), 18), 0x4000);
+    EXPECT_EQ(
+        StoredWord(host::RecordKey::Other(hostapi::kTagStaffSystem, 2, 0), hostapi::StaffSystemLayout::kTopStaffOffset),
+        -60);
     EXPECT_FALSE(SlmState().dirty);
 }
 
