@@ -327,5 +327,6 @@ TEST_F(ArticulationDynamicsTest, AnArticulationDynamicKeepsItsMeasureInTheGroup)
 }
 
 ORDINARY_MUSIC_CASES(AlignMove, "tests/tools/ordinary.cases", "align move");
+ORDINARY_MUSIC_CASES(AlignMoveMore, "tests/tools/ordinary-more.cases", "align move");
 
 }  // namespace

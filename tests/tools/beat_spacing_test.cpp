@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/win/win.h"
 #include "tests/core/score_host_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/layout_test_support.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/beat_spacing.h"
@@ -92,54 +95,27 @@ protected:
 
 // ---- Positions ----
 
-struct RecomputeCase {
-    const char* name;
-    const char* score;
-    std::vector<int32_t> positions;  ///< pos[0..N+1]
-    bool fits;
-};
+class RecomputeTest : public LayoutBeatChartTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
-class RecomputeTest : public LayoutBeatChartTest, public ::testing::WithParamInterface<RecomputeCase> {};
-
+// The charts of staff "A" and the positions pos[0..N+1] they are given, from the data file.
 TEST_P(RecomputeTest, PositionsShareTheFreeSpaceWithinTheMeasure) {
-    const RecomputeCase& c = GetParam();
-    SCOPED_TRACE(c.name);
-    Open(c.score);
+    const testsupport::DataCase& c = GetParam();
+    Open("staff \"A\"\n" + c["score"] + "\n");
     std::shared_ptr<TFMisc> context = Tool(ToolItem::MakeSpace);
     ASSERT_TRUE(LoadBeatChart(*context, 1));
-    EXPECT_EQ(RecomputeBeatPositions(*context), c.fits);
+    EXPECT_EQ(RecomputeBeatPositions(*context), c.Number("fits") != 0);
     const BeatChartState& chart = BeatCharts(*context);
-    ASSERT_EQ(chart.elementCount + 2, static_cast<int32_t>(c.positions.size()));
+    std::istringstream words(c["positions"]);
+    const std::vector<int32_t> positions{std::istream_iterator<int32_t>(words), std::istream_iterator<int32_t>()};
+    ASSERT_EQ(chart.elementCount + 2, static_cast<int32_t>(positions.size()));
     EXPECT_EQ(std::vector<int32_t>(chart.positions.begin(), chart.positions.begin() + chart.elementCount + 2),
-              c.positions);
+              positions);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Charts, RecomputeTest, ::testing::Values(
-    // Free space 300 - 24 - 240 = 36, a quarter of it (9) per quarter note; the end lands on 276.
-    RecomputeCase{"shared", "staff \"A\"\nmeasures 1 width 300\n"
-        "beatchart 1 4096:240:0:0 0:20:80:0 1024:80:140:0 2048:140:200:0 3072:200:240:0\n",
-        {0, 20, 89, 158, 227, 276}, true},
-    // Element 1 needs 80 (minimum positions 20 and 100): the free space shrinks to 23 until the
-    // end (275) is within 276.
-    RecomputeCase{"minimum width", "staff \"A\"\nmeasures 1 width 300\n"
-        "beatchart 1 4096:240:0:0 0:20:80:20 1024:80:140:100 2048:140:200:0 3072:200:240:0\n",
-        {0, 20, 100, 165, 230, 275}, true},
-    // The minimum widths alone need 240 of 176: no free space helps.
-    RecomputeCase{"cannot fit", "staff \"A\"\nmeasures 1 width 200\n"
-        "beatchart 1 4096:240:240:0 0:20:80:20 1024:80:140:80 2048:140:200:140 3072:200:240:200\n",
-        {0, 20, 80, 140, 200, 240}, false},
-    // As the host's note spacing leaves a chart: the elements have no minimum positions and the
-    // header's minimum end is the chart's end. The chart fills the measure as it is.
-    RecomputeCase{"host spaced", "staff \"A\"\nmeasures 1 width 240\n"
-        "beatchart 1 4096:216:216:240 0:24:72:0 1024:72:120:0 2048:120:168:0 3072:168:216:0\n",
-        {0, 24, 72, 120, 168, 216}, true},
-    // Element 3 at time 0 ends the chart after element 2, which then lasts to the measure's end.
-    RecomputeCase{"zero time", "staff \"A\"\nmeasures 1 width 300\n"
-        "beatchart 1 4096:240:0:0 0:20:80:0 1024:80:140:0 0:140:200:0 3072:200:240:0\n",
-        {0, 20, 89, 176}, true}),
-    [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Charts, RecomputeTest,
+                         ::testing::ValuesIn(testsupport::DataCases("tools/ordinary-spacing.cases",
+                                                                    "Recomputed positions")),
+                         testsupport::DataCaseName);
 
 // ---- Records ----
 

@@ -13,22 +13,20 @@
 #include "core/tool_context.h"
 #include "platform/hostapi/layout_records.h"
 #include "platform/win/win.h"
-#include "tests/core/score_host_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/tools/layout_test_support.h"
 #include "tests/tools/notes_fixture.h"
+#include "tests/tools/stafflist_test_support.h"
 #include "tools/layout/layout_services.h"
 
 namespace {
 
 using namespace orvex;
 using host::RecordKey;
-/// A staff list as stored: staff number and position of each entry.
-using StaffList = std::vector<std::pair<int32_t, int32_t>>;
+using stafflisttest::Group;
+using stafflisttest::StaffList;
 
-constexpr hostapi::Tag kTagUsage = hostapi::MakeTag("SOIu");
-constexpr hostapi::Tag kTagGroup = hostapi::MakeTag("SDNG");
-
-class LayoutSystemToolsTest : public testsupport::ScoreHostTest {
+class LayoutSystemToolsTest : public stafflisttest::StaffListTest {
 protected:
     /// A context of tool `item` with the defaults of its option rows and some rows changed.
     std::shared_ptr<TFMisc> Tool(ToolItem item, const std::vector<std::pair<size_t, int32_t>>& changed) {
@@ -41,20 +39,10 @@ protected:
     /// Stores the positions of a staff list's entries, in order.
     void SetPositions(int16_t list, const std::vector<int32_t>& positions) {
         for (size_t i = 0; i < positions.size(); ++i) {
-            const RecordKey key = RecordKey::Other(kTagUsage, list, static_cast<int16_t>(i));
+            const RecordKey key = stafflisttest::Usage(list, static_cast<int16_t>(i));
             host::Bytes bytes = *Stored(key);
             hostapi::WriteI32(bytes.data(), 8, positions[i]);
             Document().Records().Save(key, bytes);
-        }
-    }
-    StaffList StoredList(int16_t list) {
-        StaffList staves;
-        for (int16_t i = 0;; ++i) {
-            const host::Bytes* bytes = Stored(RecordKey::Other(kTagUsage, list, i));
-            if (bytes == nullptr) {
-                return staves;
-            }
-            staves.emplace_back(hostapi::ReadI16(bytes->data(), 0), hostapi::ReadI32(bytes->data(), 8));
         }
     }
 };
@@ -94,11 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, ScaleStaffPositionsTest, ::testing::Values(
     ScaleCase{"at the target", {0, -1000, -4000}, true, {0, -1000, -4000}},
     ScaleCase{"below the target, compressing off", {0, -1000, -5000}, false, {0, -1000, -5000}},
     ScaleCase{"below the target", {0, -1000, -5000}, true, {0, -800, -4000}}),
-    [](const auto& testCase) {
-        std::string n = testCase.param.name;
-        std::replace_if(n.begin(), n.end(), [](char c) { return c == ' ' || c == ','; }, '_');
-        return n;
-    });
+    testsupport::NameBy(&ScaleCase::name));
 // clang-format on
 
 struct AlignCase {
@@ -169,12 +153,12 @@ TEST_P(CopySystemOptimizationTest, TargetsTakeTheSourceListAndGroups) {
     EXPECT_TRUE(RunCopySystemOptimization(*context));
     EXPECT_EQ(StoredList(2), copied);
     // System 2's groups are system 1's: "Strings" over staves 1-2 and nothing more.
-    EXPECT_EQ(StoredWord(RecordKey::Detail(kTagGroup, 2, 1, 0), 0), 1);
-    EXPECT_EQ(StoredWord(RecordKey::Detail(kTagGroup, 2, 1, 0), 2), 2);
-    EXPECT_EQ(Stored(RecordKey::Detail(kTagGroup, 2, 2, 0)), nullptr);
+    EXPECT_EQ(StoredWord(Group(2, 1), 0), 1);
+    EXPECT_EQ(StoredWord(Group(2, 1), 2), 2);
+    EXPECT_EQ(Stored(Group(2, 2)), nullptr);
     // ... with a name text block of its own, so that renaming it leaves system 1's name alone.
-    const int16_t sourceName = StoredWord(RecordKey::Detail(kTagGroup, 1, 1, 0), 4);
-    const int16_t copiedName = StoredWord(RecordKey::Detail(kTagGroup, 2, 1, 0), 4);
+    const int16_t sourceName = StoredWord(Group(1, 1), 4);
+    const int16_t copiedName = StoredWord(Group(2, 1), 4);
     EXPECT_NE(copiedName, sourceName);
     EXPECT_STREQ(LoadTextBlock(copiedName, false), "Strings");
     EXPECT_EQ(StoredList(3), c.toSystem3 ? copied : (StaffList{{1, 0}, {2, -200}, {4, -400}}));
@@ -209,7 +193,7 @@ TEST_P(RefusedCopyTest, NothingChanges) {
     EXPECT_EQ(StoredList(2), (StaffList{{1, 0}, {2, -200}, {3, -400}}));
     EXPECT_EQ(StoredList(4), StaffList{});
     EXPECT_EQ(*Stored(RecordKey::Other(hostapi::kTagStaffSystem, 4, 0)), system4);
-    EXPECT_NE(Stored(RecordKey::Detail(kTagGroup, 2, 2, 0)), nullptr);
+    EXPECT_NE(Stored(Group(2, 2)), nullptr);
 }
 
 // clang-format off
@@ -223,11 +207,7 @@ INSTANTIATE_TEST_SUITE_P(From, RefusedCopyTest, ::testing::Values(
 TEST_F(LayoutSystemToolsTest, CopiedOptimizationCarriesTheFirstStaffPositionFrom2001) {
     Open(kFourSystems, 2001);
     // System 1's list lies 100 lower: its top staff offset holds the first staff's position.
-    for (hostapi::Tag tag : {hostapi::kTagStaffSystem, hostapi::kTagStaffSystem2001}) {
-        host::Bytes bytes = *Stored(RecordKey::Other(tag, 1, 0));
-        hostapi::WriteI16(bytes.data(), hostapi::StaffSystemLayout::kTopStaffOffset, -100);
-        Document().Records().Save(RecordKey::Other(tag, 1, 0), bytes);
-    }
+    SetTopStaffOffset(1, -100);
     std::shared_ptr<TFMisc> context = Tool(ToolItem::CopySystemOptimization, {{COPY_OPT_LAST_TARGET, 2}});
     EXPECT_TRUE(RunCopySystemOptimization(*context));
     EXPECT_EQ(StoredWord(RecordKey::Other(hostapi::kTagStaffSystem2001, 2, 0), 0), -100);

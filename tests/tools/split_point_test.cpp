@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/lumvar_binding.h"
 #include "core/tool_context.h"
 #include "core/tool_items.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/explosion/explosion.h"
 #include "tools/layout/split_point.h"
@@ -60,11 +62,11 @@ struct Call {
     int32_t minLeap = 0;
     int32_t lowestKey = 0;
     int32_t highestKey = 127;
-    bool balanceSpans = false;
-    bool earlierTargets = false;
-    bool joinEmptiedRests = false;
-    bool keepLongerTargetRests = false;
-    bool keepLongerTargetNotes = false;
+    int32_t balanceSpans = 0;
+    int32_t earlierTargets = 0;
+    int32_t joinEmptiedRests = 0;
+    int32_t keepLongerTargetRests = 0;
+    int32_t keepLongerTargetNotes = 0;
 };
 
 class SplitPointMoverTest : public testsupport::NotesTest {
@@ -106,11 +108,11 @@ protected:
                                                 .minLeap = call.minLeap,
                                                 .lowestKey = call.lowestKey,
                                                 .highestKey = call.highestKey,
-                                                .balanceSpans = call.balanceSpans,
-                                                .earlierTargets = call.earlierTargets,
-                                                .joinEmptiedRests = call.joinEmptiedRests,
-                                                .keepLongerTargetRests = call.keepLongerTargetRests,
-                                                .keepLongerTargetNotes = call.keepLongerTargetNotes};
+                                                .balanceSpans = call.balanceSpans != 0,
+                                                .earlierTargets = call.earlierTargets != 0,
+                                                .joinEmptiedRests = call.joinEmptiedRests != 0,
+                                                .keepLongerTargetRests = call.keepLongerTargetRests != 0,
+                                                .keepLongerTargetNotes = call.keepLongerTargetNotes != 0};
         const int32_t moved = orvex::MoveSplitPointNote(*m_context, down ? m_upper : m_lower, down ? m_lower : m_upper,
                                                         down ? upper : lower, down ? lower : upper, settings, m_ties);
         Refill();
@@ -131,93 +133,42 @@ protected:
 
 // ---- What moves, by the settings and switches ----
 
-struct MoveCase {
-    const char* name;
-    const char* upper;
-    const char* lower;
+/// A call as a case of the data file writes it: the fields that differ from Call's, as NAME=VALUE.
+Call ParseCall(const std::string& text) {
+    static const std::map<std::string, int32_t Call::*> kFields = {
+        {"direction", &Call::direction},
+        {"upperItem", &Call::upperItem},
+        {"lowerItem", &Call::lowerItem},
+        {"maxSourceSpan", &Call::maxSourceSpan},
+        {"maxTargetSpan", &Call::maxTargetSpan},
+        {"minLeap", &Call::minLeap},
+        {"highestKey", &Call::highestKey},
+        {"balanceSpans", &Call::balanceSpans},
+        {"earlierTargets", &Call::earlierTargets},
+        {"keepLongerTargetRests", &Call::keepLongerTargetRests},
+        {"keepLongerTargetNotes", &Call::keepLongerTargetNotes}};
     Call call;
-    int32_t moved;
-    const char* upperAfter;
-    const char* lowerAfter;
-};
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        call.*kFields.at(word.substr(0, word.find('='))) = std::stoi(word.substr(word.find('=') + 1));
+    }
+    return call;
+}
 
-class SplitPointMoveTest : public SplitPointMoverTest, public ::testing::WithParamInterface<MoveCase> {};
+class SplitPointMoveTest : public SplitPointMoverTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
 
 TEST_P(SplitPointMoveTest, MovesOrKeepsTheOutermostNote) {
-    const MoveCase& c = GetParam();
-    Load(c.upper, c.lower);
-    EXPECT_EQ(Move(c.call), c.moved);
-    EXPECT_EQ(Upper(), c.upperAfter);
-    EXPECT_EQ(Lower(), c.lowerAfter);
+    const testsupport::DataCase& c = GetParam();
+    Load(c["upper"], c["lower"]);
+    EXPECT_EQ(Move(ParseCall(c["call"])), c.Number<int32_t>("moved"));
+    EXPECT_EQ(Upper(), c["upper after"]);
+    EXPECT_EQ(Lower(), c["lower after"]);
     EXPECT_TRUE(Messages().empty());
 }
 
-// Pitch words (steps from middle C): c2 -14, c3 -7, e3 -5, c4 0, g4 4, c5 7, e5 9.
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, SplitPointMoveTest, ::testing::Values(
-    // The receiving chord of 11 notes takes a twelfth; one of 12 takes none.
-    MoveCase{"eleven notes take a twelfth", "c4+e5/1", "c2+d2+e2+f2+g2+a2+b2+c3+d3+e3+f3/1", {}, 1,
-             "e5/4096", "c2+d2+e2+f2+g2+a2+b2+c3+d3+e3+f3+c4/4096"},
-    MoveCase{"twelve notes take no more", "c4+e5/1", "c2+d2+e2+f2+g2+a2+b2+c3+d3+e3+f3+g3/1", {}, 0,
-             "c4+e5/4096", "c2+d2+e2+f2+g2+a2+b2+c3+d3+e3+f3+g3/4096"},
-    // Within the maximum source span a note needs a reason: balancing the spans the hands when the
-    // receiving chord (3 steps, 9 with the note) stays narrower than the giving one (10).
-    MoveCase{"balance spans on", "c4+g4+e5/1", "c3+e3/1", {.maxSourceSpan = 10, .balanceSpans = true}, 1,
-             "g4+e5/4096", "c3+e3+c4/4096"},
-    MoveCase{"balance spans off", "c4+g4+e5/1", "c3+e3/1", {.maxSourceSpan = 10, .balanceSpans = false}, 0,
-             "c4+g4+e5/4096", "c3+e3/4096"},
-    // A third of two notes gives too: c4 leaves c4+e5 (10 steps) for c3+e3, which then spans 8, and 8 + 1 < 10;
-    // from c4+d5 (9 steps) it stays, as 8 + 1 is not below 9.
-    MoveCase{"balance spans, two notes give", "c4+e5/1", "c3+e3/1", {.maxSourceSpan = 10, .balanceSpans = true}, 1,
-             "e5/4096", "c3+e3+c4/4096"},
-    MoveCase{"balance spans, one step short", "c4+d5/1", "c3+e3/1", {.maxSourceSpan = 10, .balanceSpans = true}, 0,
-             "c4+d5/4096", "c3+e3/4096"},
-    MoveCase{"balance spans, target too wide", "c4+g4+e5/1", "c2+e3/1", {.maxSourceSpan = 10, .balanceSpans = true}, 0,
-             "c4+g4+e5/4096", "c2+e3/4096"},
-    // A note moving into a chord that began earlier needs the earlier targets switch; the chord is cut where the note
-    // comes in and sounds on, tied.
-    MoveCase{"earlier target, earlier targets off", "r/4 c4+e5/4 r/2", "c3/2 r/2", {.upperItem = 1, .earlierTargets = false}, 0,
-             "r/1024 c4+e5/1024 r/2048", "c3/2048 r/2048"},
-    MoveCase{"earlier target, earlier targets on", "r/4 c4+e5/4 r/2", "c3/2 r/2", {.upperItem = 1, .earlierTargets = true}, 1,
-             "r/1024 e5/1024 r/2048", "c3~/1024 (c3+c4/1024 r/2048"},
-    // A longer receiving rest is cut at the note's end unless keeping longer target rests keeps it whole; it is cut
-    // anyway when a rest follows the note in its own staff.
-    MoveCase{"longer rest, keep longer rests off", "c4+e5/4 g4/4 g4/2", "r/1", {.keepLongerTargetRests = false}, 1,
-             "e5/1024 g4/1024 g4/2048", "c4/1024 r/3072"},
-    MoveCase{"longer rest, keep longer rests on", "c4+e5/4 g4/4 g4/2", "r/1", {.keepLongerTargetRests = true}, 1,
-             "e5/1024 g4/1024 g4/2048", "c4/4096"},
-    MoveCase{"longer rest, keep longer rests on, a rest follows", "c4+e5/4 r/4 g4/2", "r/1", {.keepLongerTargetRests = true}, 1,
-             "e5/1024 r/1024 g4/2048", "c4/1024 r/3072"},
-    // A longer receiving note is cut at the note's end unless keeping longer target notes keeps it whole.
-    MoveCase{"longer note, keep longer notes off", "c4+e5/4 g4/4 g4/2", "c3/1", {.keepLongerTargetNotes = false}, 1,
-             "e5/1024 g4/1024 g4/2048", "c3~+c4/1024 (c3/3072"},
-    MoveCase{"longer note, keep longer notes on", "c4+e5/4 g4/4 g4/2", "c3/1", {.keepLongerTargetNotes = true}, 1,
-             "e5/1024 g4/1024 g4/2048", "c3+c4/4096"},
-    // Within the span a leap is a reason: c4 lies 4 steps below the g4 before it.
-    MoveCase{"downward leap of exactly the minimum", "g4/4 c4+e5/4 r/2", "c3/4 c3/4 r/2",
-             {.upperItem = 1, .lowerItem = 1, .maxSourceSpan = 20, .minLeap = 4}, 1, "g4/1024 e5/1024 r/2048",
-             "c3/1024 c3+c4/1024 r/2048"},
-    MoveCase{"downward leap one step short", "g4/4 c4+e5/4 r/2", "c3/4 c3/4 r/2",
-             {.upperItem = 1, .lowerItem = 1, .maxSourceSpan = 20, .minLeap = 5}, 0, "g4/1024 c4+e5/1024 r/2048",
-             "c3/1024 c3/1024 r/2048"},
-    // A note never crosses the other hand's outer note, nor meets it in a unison.
-    MoveCase{"crossing downward", "c4+e5/1", "c5/1", {}, 0, "c4+e5/4096", "c5/4096"},
-    MoveCase{"crossing upward", "c4/1", "c3+g4/1", {.direction = kSplitUpward}, 0, "c4/4096", "c3+g4/4096"},
-    MoveCase{"unison downward", "c4+e5/1", "c4/1", {}, 0, "c4+e5/4096", "c4/4096"},
-    MoveCase{"unison upward", "g4/1", "c3+g4/1", {.direction = kSplitUpward}, 0, "g4/4096", "c3+g4/4096"},
-    MoveCase{"upward below the chord", "c5/1", "c3+g4/1", {.direction = kSplitUpward}, 1, "g4+c5/4096", "c3/4096"},
-    // The receiving chord with the note may span at most the maximum target span (c2 to c4: 15).
-    MoveCase{"target span 14", "c4+e5/1", "c2/1", {.maxTargetSpan = 14}, 0, "c4+e5/4096", "c2/4096"},
-    MoveCase{"target span 15", "c4+e5/1", "c2/1", {.maxTargetSpan = 15}, 1, "e5/4096", "c2+c4/4096"},
-    // The key range: c4 is key 60.
-    MoveCase{"below the highest key", "c4+e5/1", "c3/1", {.highestKey = 60}, 1, "e5/4096", "c3+c4/4096"},
-    MoveCase{"above the highest key", "c4+e5/1", "c3/1", {.highestKey = 59}, 0, "c4+e5/4096", "c3/4096"}),
-    [](const auto& testCase) {
-        std::string name = testCase.param.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, SplitPointMoveTest,
+                         ::testing::ValuesIn(testsupport::DataCases("tools/ordinary-more.cases", "Split point mover")),
+                         testsupport::DataCaseName);
 
 // ---- The contradictions the mover reports ----
 

@@ -91,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Widths, BalanceTest, ::testing::Values(
                 "host: progress ends after 21 of 1000 steps"},
     // A rest of no width makes a system of width 0, which rules out the moves that need one.
     BalanceCase{"widths of 0", {100, 100, 100}, 0, {{1, 3}, {3, 4}}, {{1, 3}, {3, 4}}, false,
-                "host: progress ends after 1 of 1000 steps"}),
+                "host: progress ends after 1 of 1000 steps"},
+    // Against the average of 240, system 1 (100) takes measure 2 as 200 comes nearer, although the
+    // 120 of system 2 is narrower; the next pass moves nothing.
+    BalanceCase{"nearer though wider than the next", {100, 100, 20, 500}, -1, {{1, 2}, {2, 4}, {4, 5}},
+                {{1, 3}, {3, 4}, {4, 5}}, true, "host: progress ends after 2 of 1000 steps"}),
     [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 // clang-format on
 

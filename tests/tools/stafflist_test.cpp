@@ -97,6 +97,7 @@ TEST_F(StaffListKernelTest, AHiddenStaffWithMusicIsAnOptimizationError) {
 
 TEST_F(StaffListKernelTest, ASystemWithoutAListShowsOneLineUntilItIsReset) {
     Open(kQuartet);
+    SetTopStaffOffset(2, -60);  // a host of 2000 keeps the word as it is
     SlmState().currentSystem = 2;
     TSLMKernel kernel;
     EXPECT_FALSE(kernel.LoadSystem(true));
@@ -112,6 +113,9 @@ TEST_F(StaffListKernelTest, ASystemWithoutAListShowsOneLineUntilItIsReset) {
     kernel.Apply(false);
     EXPECT_EQ(StoredList(2), (StaffList{{1, 0}, {2, -200}, {3, -400}, {4, -600}}));
     EXPECT_EQ(StoredWord(host::RecordKey::Other(hostapi::kTagStaffSystem, 2, 0), 18), 0x4000);
+    EXPECT_EQ(
+        StoredWord(host::RecordKey::Other(hostapi::kTagStaffSystem, 2, 0), hostapi::StaffSystemLayout::kTopStaffOffset),
+        -60);
     EXPECT_FALSE(SlmState().dirty);
 }
 
@@ -174,6 +178,17 @@ TEST_F(StaffListKernelTest, From2001TheFirstStaffPositionGoesIntoTheSystemRecord
     EXPECT_EQ(StoredList(1), (StaffList{{1, 0}, {3, -250}}));
     const host::RecordKey system = host::RecordKey::Other(hostapi::kTagStaffSystem2001, 1, 0);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -100);
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
+    // A score without staves, reset, gives its system no first staff to take the offset from.
+    Open("measures 1\nsystem 1 1\n", 2001);
+    SetTopStaffOffset(1, -60);
+    TSLMKernel empty;
+    empty.LoadSystem(true);
+    empty.ResetPositions();
+    empty.LoadSystem(false);
+    SlmState().dirty = true;
+    EXPECT_TRUE(empty.Apply(false));
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -60);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
 }
 
