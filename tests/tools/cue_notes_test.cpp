@@ -137,6 +137,19 @@ TEST_F(CueNotesTest, RefusesALayerThatHoldsEntries) {
     EXPECT_TRUE(Cell(2, 1, 4).empty());
 }
 
+// With every text expression number in use the cue name cannot be made: the copies go without it.
+TEST_F(CueNotesTest, WithoutAFreeTextExpressionNumberNoNameIsAttached) {
+    for (int32_t number = 1; number <= INT16_MAX; ++number) {
+        Document().Records().Save(
+            host::RecordKey::Other(hostapi::MakeTag("SODT"), static_cast<hostapi::Cmper>(number), 0),
+            host::Bytes(12, 0));
+    }
+    RunTool(kCueNotes, {{"Row0", "+1"}});
+    EXPECT_EQ(Kinds(2, 1, 4), "rrnnn");
+    EXPECT_EQ(View(Cell(2, 1, 4)[2]).moreFlags() & 0x0001, 0);
+    EXPECT_TRUE(EntryRecord("edED", View(Cell(2, 1, 4)[2]).number()).empty());
+}
+
 ORDINARY_MUSIC_CASES(CueNotes, "tests/tools/ordinary.cases", "cue notes");
 ORDINARY_MUSIC_CASES(MoreCueNotes, "tests/tools/ordinary-notes.cases", "cue notes");
 
