@@ -43,10 +43,8 @@ struct CommandCase {
     int32_t code;
     std::vector<testsupport::Setting> settings;
     const char* expected;
+    friend void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const CommandCase& c) {
-    return out << c.name;
-}
 
 class EntryCommandCaseTest : public EntryCommandsTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -88,10 +86,8 @@ struct RefusedCase {
     int32_t code;
     std::vector<testsupport::Setting> settings;
     const char* message;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
-    return out << c.name;
-}
 
 class EntryCommandRefusedTest : public EntryCommandsTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -266,10 +266,8 @@ struct TrillCase {
     std::vector<Setting> settings;
     size_t notes;
     std::string first, last;
+    friend void PrintTo(const TrillCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const TrillCase& c) {
-    return out << c.name;
-}
 
 class PlaybackTrillTest : public PlaybackTest, public ::testing::WithParamInterface<TrillCase> {};
 
@@ -318,10 +316,8 @@ struct TiedTrillCase {
     const char* name;
     std::vector<Setting> settings;
     std::set<std::string> notes;  ///< the notes both trills alternate
+    friend void PrintTo(const TiedTrillCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const TiedTrillCase& c) {
-    return out << c.name;
-}
 
 class PlaybackTiedTrillTest : public PlaybackTest, public ::testing::WithParamInterface<TiedTrillCase> {};
 
@@ -400,10 +396,8 @@ struct FingeredCase {
     const char* name;
     const char* perOctave;
     std::vector<std::string> notes;
+    friend void PrintTo(const FingeredCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const FingeredCase& c) {
-    return out << c.name;
-}
 
 class PlaybackFingeredTest : public PlaybackTest, public ::testing::WithParamInterface<FingeredCase> {};
 

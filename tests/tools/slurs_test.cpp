@@ -47,6 +47,14 @@ protected:
         }
         return slurs;
     }
+    /// The Slurs command's rows: convert, recalculate, raise by, reset placement, resolve collisions.
+    static std::vector<Setting> SlurRows(int convert, int recalculate, int raise, int reset, int collisions) {
+        return Rows({{orvex::SLURS_CONVERT, convert},
+                     {orvex::SLURS_RECALCULATE, recalculate},
+                     {orvex::SLURS_RAISE, raise},
+                     {orvex::SLURS_RESET_PLACEMENT, reset},
+                     {orvex::SLURS_RESOLVE_COLLISIONS, collisions}});
+    }
     static std::vector<Setting> Rows(std::initializer_list<std::pair<int, int>> rows) {
         std::vector<Setting> settings;
         for (const auto& [row, value] : rows) {
@@ -62,10 +70,8 @@ struct RunCase {
     const char* name;
     int notes;  ///< row 0
     std::vector<std::pair<size_t, size_t>> slurs;
+    friend void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const RunCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class CreateSlursRunTest : public SlursTest, public ::testing::WithParamInterface<RunCase> {};
 
@@ -245,11 +251,7 @@ TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
     StartHost(kSlurScore);
     const host::Bytes before = Shape(2);
     Select(1, 1, 1, 2);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 0));
     EXPECT_EQ(Shape(2), before);
     EXPECT_EQ(hostapi::ReadU16(Shape(1).data(), SlurLayout::kFlags4) & 0x4000, 0);
     EXPECT_TRUE(Messages().empty());
@@ -258,11 +260,7 @@ TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
 TEST_F(SlursTest, MeasureSlurBecomesAttachedToItsNearestNotes) {
     StartHost(kSlurScore);
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 1},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(1, 0, 0, 0, 0));
     const host::Bytes shape = Shape(1);
     EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kFlags4) & 0x6000, 0x6000);
     EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kFlags2) & 0x0001, 0x0001);
@@ -285,11 +283,7 @@ TEST_F(SlursTest, RaisingASlurOverTwoMeasuresRaisesItOnce) {
     }
     const host::Bytes before = Shape(2);
     Select(1, 1, 1, 2);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 10},
-                          {orvex::SLURS_RESET_PLACEMENT, 1},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(0, 0, 10, 1, 0));
     const host::Bytes after = Shape(2);
     // The left and the main contour block rise; the right one and the measure slur stay.
     for (size_t offset : std::initializer_list<size_t>{22, 26, 68, 72}) {
@@ -355,11 +349,7 @@ TEST_P(SlurCollisionTypeTest, SlurEndMovesClearOfAStaccato) {
     Document().Records().Save(host::RecordKey::Other(hostapi::kTagSmartShape, 1, 0), typed);
     PutStaccato();
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     // The staccato's extent: base -24 (top + offset 0), lifted a space (24) for being no more
     // than 12 above its base, and its off-center 1 (x 24 points / 24): 1. Small adjustment 15:
     // the slur's target -12 lies within [1 - 15, 1 + 15], so the end goes to 1 + 15 - (-24).
@@ -383,11 +373,7 @@ TEST_F(SlurCollisionTest, AStaccatoHighAboveLeavesTheSlurAlone) {
     PutStaccato(60);  // at 37 (+1): the target -12 lies outside [22, 52]
     const host::Bytes before = Shape(1);
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     EXPECT_EQ(Shape(1), before);
 }
 
@@ -397,11 +383,7 @@ TEST_F(SlurCollisionTest, ListedArticulationMovesAboveTheTip) {
     const host::Bytes before = Shape(1);
     Select(1, 1, 1, 1);
     // Row 12 shows once row 5 is ticked.
-    std::vector<Setting> settings = Rows({{orvex::SLURS_CONVERT, 0},
-                                          {orvex::SLURS_RECALCULATE, 0},
-                                          {orvex::SLURS_RAISE, 0},
-                                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}});
+    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
     settings.emplace_back("Row12", "3, 1");
     RunTool(kSlurs, settings);
     // Needed: (adjustment 15 + target -12) - base -24 = 27, less the off-center 1.
@@ -419,11 +401,7 @@ shape 1 1 1:1 1:3
     PutStaccato();
     const host::RecordStore before = Document().Records();
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to get metrics information. Make sure the staff is visible "
                                                    "in page view. Please update layout and retry"});
     EXPECT_TRUE(Document().Records() == before);
@@ -439,10 +417,8 @@ struct AdjustmentCase {
     int32_t adjustment;
     int32_t offCenter;
     bool aboveTip;
+    friend void PrintTo(const AdjustmentCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const AdjustmentCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ArticulationAdjustmentTest : public SlursTest, public ::testing::WithParamInterface<AdjustmentCase> {};
 
