@@ -146,14 +146,7 @@ TEST_F(RemoveTiesTest, NotesTiedToARestLoseTheirTiesOverTheBarlines) {
 // Only the second entry of m. 2 becomes a rest: the B5 before it keeps its tie from m. 1 with its
 // record and loses only its tie on to the rest; the C#6 of m. 3 loses its tie from the rest.
 TEST_F(RemoveTiesTest, ANoteKeepsTheTieThatDoesNotReachTheRest) {
-    hostapi::SelectionRecord selection;
-    selection.setFirstStaff(1);
-    selection.setLastStaff(1);
-    selection.setFirstMeasure(2);
-    selection.setLastMeasure(2);
-    selection.setStartEdu(2048);
-    selection.setEndEdu(INT32_MAX);
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 2, 2048, 2, INT32_MAX);
     RunTool(kRemove, {{"Row4", "1"}});
     EXPECT_TRUE(View(Cell(1, 2)[0]).isNote());
     EXPECT_FALSE(View(Cell(1, 2)[1]).isNote());

@@ -71,12 +71,11 @@ protected:
     /// (create), "btExtra1" ("Remove these effects from selection") or "btExtra2" ("Play");
     /// then the dialog is closed.
     void RunPlayback(const std::vector<Setting>& settings, const std::string& button = "Go") {
-        for (const auto& [caption, value] : settings) {
-            win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, caption, value});
-        }
-        win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, button, ""});
-        win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "CancelBtn", ""});
-        Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kPlayback)));
+        RunTool(kPlayback, settings, {button, "CancelBtn"});
+    }
+    /// Starts the host on a score of one staff, "Violin", and the lines given.
+    void StartViolin(const std::string& lines, int32_t version = 0x05000005) {
+        StartHost("staff \"Violin\"\n" + lines, version);
     }
     static void Answer(const char* button) {
         win::QueueFormAction("TMsgDlg", win::FormAction{win::FormAction::Kind::Click, button, ""});
@@ -241,8 +240,7 @@ TEST_F(PlaybackTest, PlayHasTheHostRedrawTheMeasuresAndChangesNothing) {
 TEST_F(PlaybackTest, ARegionWithoutEffectsGetsNothingAndIsToldSo) {
     // A volume set before the selection stays in effect; the selection holds rests and a plain
     // note.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 3
 midi 1 1 0 controller 7 90
 notes 1 1 c5/1
@@ -273,8 +271,7 @@ class PlaybackTrillTest : public PlaybackTest, public ::testing::WithParamInterf
 
 TEST_P(PlaybackTrillTest, TheStepKeepsTheTrillEndingOnTheMainNote) {
     const TrillCase& c = GetParam();
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xD9
 notes 1 1 c5/4 r/4 r/2
@@ -323,8 +320,7 @@ class PlaybackTiedTrillTest : public PlaybackTest, public ::testing::WithParamIn
 
 TEST_P(PlaybackTiedTrillTest, TheTiedPartAlternatesTheNotesOfTheTrillItContinues) {
     const TiedTrillCase& c = GetParam();
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xD9
 notes 1 1 e5~/2 e5/2
@@ -374,8 +370,7 @@ TEST_F(PlaybackTest, GlissandoLinesFollowTheirHeightsAndTheWheelsRange) {
     // plays nothing. Measure 2: C5 to D6 is 14 semitones, more than the range of 12: the bend
     // stops at 8191 above the centre. The line from measure 2's last quarter to measure 3 goes
     // on there with times from 0, and both measures end sorted.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 3
 notes 1 1 c5/2 g5/2
 notes 1 2 c5/2 d6/2
@@ -402,8 +397,7 @@ struct FingeredCase {
 class PlaybackFingeredTest : public PlaybackTest, public ::testing::WithParamInterface<FingeredCase> {};
 
 TEST_P(PlaybackFingeredTest, AFingeredGlissandoStepsThroughTheScale) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/2 c6/2
 shape 25 1 1:1 1:2 offset 0 endoffset 20
@@ -461,8 +455,7 @@ shape 25 1 1:1 1:2 offset 0 endoffset 20
 }
 
 TEST_F(PlaybackTest, AGlideOverTheBarlineGoesOnInTheNextMeasureFromZero) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5/4
 notes 1 2 e5/4 r/4 r/2
@@ -482,8 +475,7 @@ shape 25 1 1:3 2:1 offset 0 endoffset 20
 TEST_F(PlaybackTest, AHairpinRampsFromTheVolumeInEffectAndClampsAt127) {
     // A volume of 100 is in effect; the crescendo doubles it, clamped to 127, over the half note,
     // and the volume is set back to 64 at the next entry with a dynamic (measure 2's first).
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 expression 1 "p"
 midi 1 1 0 controller 7 100
@@ -501,8 +493,7 @@ shape 3 1 1@0 1@2048
 }
 
 TEST_F(PlaybackTest, RemoveWithGlissandiAndTrillsOffTakesOnlyTheVolume) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 midi 1 1 0 controller 7 80
 midi 1 1 512 pitchwheel 9000
@@ -524,8 +515,7 @@ noteplayback 1 1:1 1 silenced
 
 TEST_F(PlaybackTest, NoFreeLayerStopsTheRunAndSaysSo) {
     // Layers 2 to 4 hold the player's own notes over the whole measure.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 articulation 1 0xD9
 notes 1 1 c5/1
@@ -552,8 +542,7 @@ notearticulation 1 2:1 1
 }
 
 TEST_F(PlaybackTest, ACancelledLayerQuestionStopsSilently) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xD9
 notes 1 1 c5/1
@@ -574,8 +563,7 @@ TEST_F(PlaybackTest, ATrillLineCarriesItsNotesTiedOverTheBarline) {
     // notes a quarter without a delay and the main note first: the step drops to 292 EDU for an
     // odd count of 7. The fourth note is cut at the barline and goes on, tied, in layer 4 of
     // measure 2, whose old hidden rest the user agrees to overwrite.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5~/4
 notes 1 2 c5/4 r/4 r/2
@@ -613,8 +601,7 @@ shape 14 1 1@3072 2@1024
 // No at the barline's question: the effect's notes written so far go again, its note still
 // sounds, and the user's music in measure 2 stays.
 TEST_F(PlaybackTest, NoAtTheBarlineTakesTheEffectBack) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5~/4
 notes 1 2 c5/4 r/4 r/2
@@ -632,8 +619,7 @@ shape 14 1 1@3072 2@1024
 // Playback notes outside the preferred layer (the user's notes are in layer 4): remove takes
 // them and the silencing back, asks nothing and leaves the user's notes.
 TEST_F(PlaybackTest, RemoveTakesOnlyWhatTheGeneratorWrote) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 articulation 1 0xD9
 notes 1 1 c5/1
@@ -659,8 +645,7 @@ notearticulation 1 2:1 1
 // A Yes to the layer question empties the preferred layer of the cell it names only: measure 2
 // has a free layer 3, which takes its trill, and keeps the user's layer 4.
 TEST_F(PlaybackTest, AYesToTheLayerQuestionAppliesToItsCell) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 articulation 1 0xD9
 notes 1 1 c5/1
@@ -684,8 +669,7 @@ notearticulation 1 2:1 1
 // A glissando that ends on a rest has no end note: the line's heights give the target (28 units
 // up: four semitones), not the rest's empty note slot.
 TEST_F(PlaybackTest, AGlissandoEndingOnARestFollowsItsLine) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/2 r/2
 shape 11 1 1:1 1:2 offset 0 endoffset 28
@@ -699,15 +683,14 @@ shape 11 1 1:1 1:2 offset 0 endoffset 28
 }
 
 TEST_F(PlaybackTest, From2002ThePlaybackNotesAreHiddenAndTheLayersMarked) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xBE
 notes 1 1 c5/4 r/4 r/2
 notearticulation 1 1:1 1
 layersettings 1 first 1
 )",
-              0x07000000);
+                0x07000000);
     Select(1, 1, 1, 1);
     RunPlayback({kTrills, {"Three slashes = unmeasured tremolo?", "unchecked"}});
     // Three slashes on a quarter: 32nds, a hit every 128 EDU, the notes hidden and marked.
@@ -742,8 +725,7 @@ TEST_F(PlaybackTest, TheTremoloCommandWritesItsTremoloAndThenItsPlaybackNotes) {
 }
 
 TEST_F(PlaybackTest, ATremoloWithoutAFreeLayerIsWrittenWithoutPlaybackNotes) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/4 e5/4 g5/4 b5/4
 notes 1 1 layer 2 c4/1
