@@ -197,20 +197,15 @@ TEST_F(RemoveRateTest, RateRisesFromTheLeftToTheRightPercentage) {
 
 TEST_F(RemoveRateTest, NoneAtZeroPercentAllAtAHundredWhateverTheDraws) {
     for (const uint32_t seed : {1u, 20u, 4711u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        StartHost(m_score);
-        Select(1, 1, 1, 11);
-        orvex::SeedRandom(seed);
-        RunTool(kRemove, {{"Row4", "1"}, {"Row5", "0"}, {"Row6", "0"}});
-        for (int16_t measure = 1; measure <= 11; ++measure) {
-            EXPECT_EQ(Converted(measure), 0) << "measure " << measure;
-        }
-        StartHost(m_score);
-        Select(1, 1, 1, 11);
-        orvex::SeedRandom(seed);
-        RunTool(kRemove, {{"Row4", "1"}, {"Row5", "100"}, {"Row6", "100"}});
-        for (int16_t measure = 1; measure <= 11; ++measure) {
-            EXPECT_EQ(Converted(measure), 16) << "measure " << measure;
+        for (const auto& [percent, converted] : {std::pair{"0", 0}, std::pair{"100", 16}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + percent + " %");
+            StartHost(m_score);
+            Select(1, 1, 1, 11);
+            orvex::SeedRandom(seed);
+            RunTool(kRemove, {{"Row4", "1"}, {"Row5", percent}, {"Row6", percent}});
+            for (int16_t measure = 1; measure <= 11; ++measure) {
+                EXPECT_EQ(Converted(measure), converted) << "measure " << measure;
+            }
         }
     }
 }

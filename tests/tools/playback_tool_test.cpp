@@ -25,6 +25,11 @@ const Setting kGlissandi{"Glissandi?", "checked"};
 const Setting kHairpins{"Make hairpins play back as volume changes?", "checked"};
 const Setting kTrills{"Make trills/tremolos/diddles play back (notes in another layer)?", "checked"};
 const Setting kNoUpperStart{"Start trill with upper note?", "unchecked"};
+/// The question when the layer for the playback notes holds entries, up to what No does.
+const std::string kLayerQuestion =
+    "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes from "
+    "previously running this plug-in). Click Yes to delete and overwrite existing notes in the complete measure(s) "
+    "in that layer; click No to ";
 
 /// A passage with a trill articulation (measure 1), two staccatos, a crescendo hairpin over the
 /// first three beats, a glissando line from D5 to A5 (measure 2), a three-slash tremolo on E5
@@ -217,11 +222,7 @@ TEST_F(PlaybackTest, ASecondCreateAsksOnceAndWritesTheSameData) {
     const std::vector<std::string> firstTremolo = Layer(1, 3, 3);
     Answer("YesBtn");
     RunPlayback({kGlissandi, kHairpins, kTrills});
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to use layer 3 instead."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "use layer 3 instead."});
     EXPECT_TRUE(Document().Records() == first);
     EXPECT_EQ(Layer(1, 1, 4), kTrillNotes);
     EXPECT_EQ(Layer(1, 3, 3), firstTremolo);
@@ -278,10 +279,7 @@ notes 1 1 c5/4 r/4 r/2
 notearticulation 1 1:1 1
 )");
     Select(1, 1, 1, 1);
-    // The trill rows show (and take values) once the trill box is ticked.
-    std::vector<Setting> settings = {kTrills};
-    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
-    RunPlayback(settings);
+    RunPlayback(c.settings);
     std::vector<std::string> layer = Layer(1, 1, 4);
     std::erase_if(layer, [](const std::string& line) { return line.ends_with("rest"); });
     ASSERT_EQ(layer.size(), c.notes);
@@ -292,19 +290,19 @@ notearticulation 1 1:1 1
 // With the upper note first the step of 85 EDU stays (ten notes, an even count); without it the
 // step drops to 84 (ten, still even) and 83 (eleven), starting and ending on the main note. A
 // forced interval of 0 repeats the main note; a negative one puts the other note a semitone below
-// and turns the order round.
+// and turns the order round. The trill rows show (and take values) once the trill box is ticked.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Playback, PlaybackTrillTest, ::testing::Values(
-    TrillCase{"UpperNoteFirst", {}, 10,
+    TrillCase{"UpperNoteFirst", {kTrills}, 10,
               "at 0, 187 EDU, created, playback note: D5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
-    TrillCase{"MainNoteFirst", {kNoUpperStart}, 11,
+    TrillCase{"MainNoteFirst", {kTrills, kNoUpperStart}, 11,
               "at 0, 185 EDU, created, playback note: C5[playback]", "at 932, 83 EDU, created, playback note: C5[playback]"},
-    TrillCase{"IntervalZeroRepeats", {{"Force trill interval (semitones):", "0"}}, 10,
+    TrillCase{"IntervalZeroRepeats", {kTrills, {"Force trill interval (semitones):", "0"}}, 10,
               "at 0, 187 EDU, created, playback note: C5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
     // A forced interval counts from the main note from the first auxiliary note on.
-    TrillCase{"IntervalOneUpperFirst", {{"Force trill interval (semitones):", "1"}}, 10,
+    TrillCase{"IntervalOneUpperFirst", {kTrills, {"Force trill interval (semitones):", "1"}}, 10,
               "at 0, 187 EDU, created, playback note: Db5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
-    TrillCase{"IntervalBelow", {{"Force trill interval (semitones):", "-1"}}, 10,
+    TrillCase{"IntervalBelow", {kTrills, {"Force trill interval (semitones):", "-1"}}, 10,
               "at 0, 187 EDU, created, playback note: C5[playback]", "at 867, 85 EDU, created, playback note: B4[playback]"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
@@ -328,9 +326,7 @@ notearticulation 1 1:1 1
 notearticulation 1 1:2 1
 )");
     Select(1, 1, 1, 1);
-    std::vector<Setting> settings = {kTrills};
-    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
-    RunPlayback(settings);
+    RunPlayback(c.settings);
     std::set<std::string> first;
     std::set<std::string> tied;
     bool tiedStartsWithRest = false;
@@ -355,13 +351,14 @@ notearticulation 1 1:2 1
 // the rest that starts the tied part is no pitch the main note steps from.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Playback, PlaybackTiedTrillTest, ::testing::Values(
-    TiedTrillCase{"UpperNoteFirst", {}, {"E5[playback]", "F5[playback]"}},
-    TiedTrillCase{"MainNoteFirst", {kNoUpperStart}, {"E5[playback]", "F5[playback]"}},
-    TiedTrillCase{"IntervalTwoUpperFirst", {{"Force trill interval (semitones):", "2"}},
+    TiedTrillCase{"UpperNoteFirst", {kTrills}, {"E5[playback]", "F5[playback]"}},
+    TiedTrillCase{"MainNoteFirst", {kTrills, kNoUpperStart}, {"E5[playback]", "F5[playback]"}},
+    TiedTrillCase{"IntervalTwoUpperFirst", {kTrills, {"Force trill interval (semitones):", "2"}},
                   {"E5[playback]", "F#5[playback]"}},
-    TiedTrillCase{"IntervalTwoMainFirst", {kNoUpperStart, {"Force trill interval (semitones):", "2"}},
+    TiedTrillCase{"IntervalTwoMainFirst", {kTrills, kNoUpperStart, {"Force trill interval (semitones):", "2"}},
                   {"E5[playback]", "F#5[playback]"}},
-    TiedTrillCase{"IntervalBelow", {{"Force trill interval (semitones):", "-2"}}, {"D5[playback]", "E5[playback]"}}),
+    TiedTrillCase{"IntervalBelow", {kTrills, {"Force trill interval (semitones):", "-2"}},
+                  {"D5[playback]", "E5[playback]"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
@@ -530,12 +527,8 @@ notearticulation 1 2:1 1
     const host::RecordStore before = Document().Records();
     Answer("NoBtn");
     RunPlayback({kTrills});
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to cancel the operation.",
-                  "No more empty layers. Operation canceled."}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kLayerQuestion + "cancel the operation.",
+                                                    "No more empty layers. Operation canceled."}));
     // The run stopped at measure 1: measure 2's trill was not written either.
     EXPECT_TRUE(Document().Records() == before);
     EXPECT_EQ(Layer(1, 2, 4), std::vector<std::string>{});
@@ -591,11 +584,7 @@ shape 14 1 1@3072 2@1024
                                   "at 1020, 4 EDU, created, floating, hidden, playback note: rest",
                                   "at 1024, 3072 EDU, created, floating, hidden, playback note: rest",
                               }));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to cancel the operation."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "cancel the operation."});
 }
 
 // No at the barline's question: the effect's notes written so far go again, its note still
