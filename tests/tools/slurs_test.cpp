@@ -417,13 +417,14 @@ struct AdjustmentCase {
     int32_t adjustment;
     int32_t offCenter;
     bool aboveTip;
+    int32_t points = 12;  ///< the articulation font's size
     friend void PrintTo(const AdjustmentCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ArticulationAdjustmentTest : public SlursTest, public ::testing::WithParamInterface<AdjustmentCase> {};
 
 // Rows 6 and 7: 15 and 25; row 15: 9 for numbers of row 14's list ("4"); the font is 12 points,
-// so off-center values are halved.
+// so off-center values are halved (unless a case gives another size: at 24 they stay).
 // clang-format off
 const AdjustmentCase kAdjustmentCases[] = {
     {"StaccatoIsSmall",           0x2E, 1, "Maestro",  true,  "",  15, 0,  false},
@@ -435,6 +436,7 @@ const AdjustmentCase kAdjustmentCases[] = {
     {"WithoutRecognitionNone",    0x2E, 1, "Maestro",  false, "",  0,  0,  false},
     {"ListedNumberIsSmall",       0x41, 5, "Maestro",  false, "5", 15, 0,  false},
     {"OffCenterList",             0x41, 4, "Maestro",  false, "4", 15, 4,  false},
+    {"Character27At24Points",     0x27, 6, "Maestro",  true,  "",  25, 7,  false, 24},
 };
 // clang-format on
 
@@ -451,8 +453,8 @@ TEST_P(ArticulationAdjustmentTest, ByCharacterAndLists) {
     bool aboveTip = false;
     int32_t adjustment = -1;
     int32_t offCenter = -1;
-    const bool applies =
-        orvex::ArticulationAdjustment(c.character, c.number, 12 * 256, context, aboveTip, adjustment, offCenter);
+    const bool applies = orvex::ArticulationAdjustment(c.character, c.number, static_cast<uint16_t>(c.points * 256),
+                                                       context, aboveTip, adjustment, offCenter);
     EXPECT_EQ(applies, c.adjustment != 0);
     EXPECT_EQ(adjustment, c.adjustment);
     EXPECT_EQ(offCenter, c.offCenter);
