@@ -238,14 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The Slurs command ----
 
-constexpr const char* kSlurScore = R"(
-staff "Violin"
-measures 2 width 480
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 1 2 g5/4 a5/4 b5/4 c6/4
-shape 1 1 1@0 1@4096
-shape 1 1 1:2 2:3
-)";
+/// Two measures of quarters on a violin staff, the scores of the Slurs command's tests begin with.
+const std::string kTwoMeasures =
+    "staff \"Violin\"\nmeasures 2 width 480\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 2 g5/4 a5/4 b5/4 c6/4\n";
+const std::string kSlurScore = kTwoMeasures + "shape 1 1 1@0 1@4096\nshape 1 1 1:2 2:3\n";
 
 TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
     StartHost(kSlurScore);
@@ -300,15 +296,7 @@ TEST_F(SlursTest, RaisingASlurOverTwoMeasuresRaisesItOnce) {
 
 // A slur above C5 to E5 (all stems down), laid out on one system: the C5 notehead reaches up to
 // -24 EVPU from the top line (a centre of -36); the host places no articulations.
-constexpr const char* kCollisionScore = R"(
-staff "Violin"
-measures 2 width 480
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 1 2 g5/4 a5/4 b5/4 c6/4
-page
-system 1 2
-shape 1 1 1:1 1:3
-)";
+const std::string kCollisionScore = kTwoMeasures + "page\nsystem 1 2\nshape 1 1 1:1 1:3\n";
 
 class SlurCollisionTest : public SlursTest {
 protected:
