@@ -412,7 +412,7 @@ struct AdjustmentCase {
 class ArticulationAdjustmentTest : public SlursTest, public ::testing::WithParamInterface<AdjustmentCase> {};
 
 // Rows 6 and 7: 15 and 25; row 15: 9 for numbers of row 14's list ("4"); the font is 12 points,
-// so off-center values are halved (unless a case gives another size: at 24 they stay).
+// so off-center values are halved (unless a case gives another size: at 23, 7 x 23 / 24 is 6).
 // clang-format off
 const AdjustmentCase kAdjustmentCases[] = {
     {"StaccatoIsSmall",           0x2E, 1, "Maestro",  true,  "",  15, 0,  false},
@@ -424,7 +424,7 @@ const AdjustmentCase kAdjustmentCases[] = {
     {"WithoutRecognitionNone",    0x2E, 1, "Maestro",  false, "",  0,  0,  false},
     {"ListedNumberIsSmall",       0x41, 5, "Maestro",  false, "5", 15, 0,  false},
     {"OffCenterList",             0x41, 4, "Maestro",  false, "4", 15, 4,  false},
-    {"Character27At24Points",     0x27, 6, "Maestro",  true,  "",  25, 7,  false, 24},
+    {"Character27At23Points",     0x27, 6, "Maestro",  true,  "",  25, 6,  false, 23},
 };
 // clang-format on
 
