@@ -52,8 +52,6 @@ const AccidentalsCase kAccidentalsCases[] = {
 };
 // clang-format on
 
-/// ctest shows a case by its name.
-
 class AccidentalsTest : public NotesTest, public ::testing::WithParamInterface<AccidentalsCase> {
 protected:
     void SetUp() override {
