@@ -25,6 +25,10 @@ const Setting kGlissandi{"Glissandi?", "checked"};
 const Setting kHairpins{"Make hairpins play back as volume changes?", "checked"};
 const Setting kTrills{"Make trills/tremolos/diddles play back (notes in another layer)?", "checked"};
 const Setting kNoUpperStart{"Start trill with upper note?", "unchecked"};
+/// A trill articulation and C5 in measure 1, whose layers 2 to 4 hold the player's own notes
+/// over the whole measure.
+const std::string kFullLayers =
+    "articulation 1 0xD9\nnotes 1 1 c5/1\nnotes 1 1 layer 2 e4/1\nnotes 1 1 layer 3 g4/1\nnotes 1 1 layer 4 b4/1\n";
 /// The question when the layer for the playback notes holds entries, up to what No does.
 const std::string kLayerQuestion =
     "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes from "
@@ -511,18 +515,7 @@ noteplayback 1 1:1 1 silenced
 }
 
 TEST_F(PlaybackTest, NoFreeLayerStopsTheRunAndSaysSo) {
-    // Layers 2 to 4 hold the player's own notes over the whole measure.
-    StartViolin(R"(
-measures 2
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notes 1 2 c5/1
-notearticulation 1 1:1 1
-notearticulation 1 2:1 1
-)");
+    StartViolin("measures 2\n" + kFullLayers + "notes 1 2 c5/1\nnotearticulation 1 1:1 1\nnotearticulation 1 2:1 1\n");
     Select(1, 1, 1, 2);
     const host::RecordStore before = Document().Records();
     Answer("NoBtn");
@@ -535,15 +528,7 @@ notearticulation 1 2:1 1
 }
 
 TEST_F(PlaybackTest, ACancelledLayerQuestionStopsSilently) {
-    StartViolin(R"(
-measures 1
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notearticulation 1 1:1 1
-)");
+    StartViolin("measures 1\n" + kFullLayers + "notearticulation 1 1:1 1\n");
     Select(1, 1, 1, 1);
     Answer("CancelBtn");
     RunPlayback({kTrills});
@@ -634,18 +619,8 @@ notearticulation 1 2:1 1
 // A Yes to the layer question empties the preferred layer of the cell it names only: measure 2
 // has a free layer 3, which takes its trill, and keeps the user's layer 4.
 TEST_F(PlaybackTest, AYesToTheLayerQuestionAppliesToItsCell) {
-    StartViolin(R"(
-measures 2
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notes 1 2 c5/1
-notes 1 2 layer 4 b4/1
-notearticulation 1 1:1 1
-notearticulation 1 2:1 1
-)");
+    StartViolin("measures 2\n" + kFullLayers +
+                "notes 1 2 c5/1\nnotes 1 2 layer 4 b4/1\nnotearticulation 1 1:1 1\nnotearticulation 1 2:1 1\n");
     Select(1, 1, 1, 2);
     Answer("YesBtn");
     RunPlayback({kTrills});

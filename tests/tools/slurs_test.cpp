@@ -302,8 +302,9 @@ class SlurCollisionTest : public SlursTest {
 protected:
     /// Articulation definition 1: a staccato (0x2E) opposite the stem, right at the notehead,
     /// its font 24 points; and the definition on the first entry of measure 1.
-    void PutStaccato(int16_t verticalOffset = 0) {
+    void PutStaccato(int16_t verticalOffset = 0, uint8_t options = 0) {
         host::Bytes definition(hostapi::ArticulationDefinitionLayout::kSize, 0);
+        definition[hostapi::ArticulationDefinitionLayout::kOptions] = options;
         hostapi::WriteU16(definition.data(), hostapi::ArticulationDefinitionLayout::kCharacter, 0x2E);
         hostapi::WriteU16(definition.data(), hostapi::ArticulationDefinitionLayout::kFontWord, 24 * 256);
         Document().Records().Save(host::RecordKey::Other(hostapi::kTagArticulationDefinition, 1, 0), definition);
@@ -355,6 +356,17 @@ INSTANTIATE_TEST_SUITE_P(Types, SlurCollisionTypeTest,
                                            CollisionTypeCase{8, -40, 0x4106}, CollisionTypeCase{15, 40, 0x4201},
                                            CollisionTypeCase{16, 40, 0x4201}),
                          [](const auto& c) { return "type_" + std::to_string(c.param.type); });
+
+// Snapped to the spaces, a staccato 6 below its base (-30) goes to the space at -36, and a space
+// up (-12) for lying no more than 12 above its base; with its off-center 1, -11: the end goes to
+// (-11 + 15) - (-24) = 28.
+TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
+    StartHost(kCollisionScore);
+    PutStaccato(-6, hostapi::ArticulationDefinitionLayout::kSnapToSpaces);
+    Select(1, 1, 1, 1);
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
+    EXPECT_EQ(I16(Shape(1), SlurLayout::kLeftOffset), 28);
+}
 
 TEST_F(SlurCollisionTest, AStaccatoHighAboveLeavesTheSlurAlone) {
     StartHost(kCollisionScore);
