@@ -368,6 +368,18 @@ TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
     EXPECT_EQ(I16(Shape(1), SlurLayout::kLeftOffset), 28);
 }
 
+// Articulation 1 in the list of those to ignore (row 9): the staccato moves nothing.
+TEST_F(SlurCollisionTest, AnIgnoredArticulationLeavesTheSlurAlone) {
+    StartHost(kCollisionScore);
+    PutStaccato();
+    const host::Bytes before = Shape(1);
+    Select(1, 1, 1, 1);
+    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
+    settings.emplace_back("Row9", "1");
+    RunTool(kSlurs, settings);
+    EXPECT_EQ(Shape(1), before);
+}
+
 TEST_F(SlurCollisionTest, AStaccatoHighAboveLeavesTheSlurAlone) {
     StartHost(kCollisionScore);
     PutStaccato(60);  // at 37 (+1): the target -12 lies outside [22, 52]
