@@ -32,6 +32,7 @@ struct AccidentalsCase {
     std::vector<int> rows;  ///< the rows on; the others are off
     /// Per measure, per entry and note: 'A' shown and frozen, 's' shown, 'f' frozen, '-' neither.
     std::vector<std::string> marks;
+    friend void PrintTo(const AccidentalsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // clang-format off
@@ -50,11 +51,6 @@ const AccidentalsCase kAccidentalsCases[] = {
      {"ss -- - -", "- - -", "s - -", "- - -"}},
 };
 // clang-format on
-
-/// ctest shows a case by its name.
-void PrintTo(const AccidentalsCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class AccidentalsTest : public NotesTest, public ::testing::WithParamInterface<AccidentalsCase> {
 protected:
@@ -150,6 +146,7 @@ struct RespellCase {
     std::string score;         ///< the notes statements of staff 1
     std::string expected;      ///< measure by measure, "|" between measures
     int16_t lastSelected = 1;  ///< the selection: measures 1 to this
+    friend void PrintTo(const RespellCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // clang-format off
@@ -178,10 +175,6 @@ const RespellCase kRespellCases[] = {
     {"NextAcrossBarline",    "notes 1 1 r/2 c4/4 db4/4\nnotes 1 2 d4/2 db4/2", "r C4 C#4|D4 Db4"},
 };
 // clang-format on
-
-void PrintTo(const RespellCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RespellNotesTest : public NotesTest, public ::testing::WithParamInterface<RespellCase> {
 protected:

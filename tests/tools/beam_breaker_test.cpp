@@ -23,10 +23,8 @@ struct BreakCase {
     std::function<void(orvex::BeamBreakOptions&)> settings;
     std::vector<size_t> broken;  ///< entries that get a secondary break
     Bytes record;                ///< the 'edsB' record of each of them
+    friend void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const BreakCase& c) {
-    return out << c.name;
-}
 
 class BeamBreakerFixture : public testsupport::NotesTest {
 protected:

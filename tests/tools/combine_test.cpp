@@ -13,8 +13,26 @@ using testsupport::NotesTest;
 
 constexpr int32_t kCombine = orvex::ToolCode(orvex::ToolItem::CombineRhythmsAndPitches);
 
+// Harmonic levels in C major: c4 0, d4 1, e4 2, g4 4, c5 7, d5 8, e5 9, f5 10, g5 11.
+constexpr const char* kScore = R"(
+staff "Pitches"
+staff "Rhythm"
+staff "Bass"
+measures 2 time 4/4
+notes 1 1 c5/4 d5/4 r/4 e5+g5/4
+notes 1 2 f5/2 g5/2
+notes 2 1 c4/8 c4/8 r/4 c4/2
+notes 2 2 c4~/4 c4/4 e4+g4/2
+notes 3 1 g4/1
+notes 3 2 e4/1
+)";
+
 class CombineTest : public NotesTest {
 protected:
+    void SetUp() override {
+        NotesTest::SetUp();
+        StartHost(kScore);
+    }
     /// The notes of each entry of a cell as "c4+e4" (by harmonic level and alteration), "r" for a
     /// rest; a tied note ends in "~".
     std::vector<std::string> Music(int16_t staff, int16_t measure) {
@@ -37,22 +55,7 @@ protected:
 
 using Words = std::vector<std::string>;
 
-// Harmonic levels in C major: c4 0, d4 1, e4 2, g4 4, c5 7, d5 8, e5 9, f5 10, g5 11.
-constexpr const char* kScore = R"(
-staff "Pitches"
-staff "Rhythm"
-staff "Bass"
-measures 2 time 4/4
-notes 1 1 c5/4 d5/4 r/4 e5+g5/4
-notes 1 2 f5/2 g5/2
-notes 2 1 c4/8 c4/8 r/4 c4/2
-notes 2 2 c4~/4 c4/4 e4+g4/2
-notes 3 1 g4/1
-notes 3 2 e4/1
-)";
-
 TEST_F(CombineTest, RhythmEntriesTakeTheNextPitchesAndRestsStay) {
-    StartHost(kScore);
     Select(1, 2, 1, 2);
     RunTool(kCombine);
     EXPECT_EQ(Music(2, 1), (Words{"7", "8", "r", "9+11"}));
@@ -63,7 +66,6 @@ TEST_F(CombineTest, RhythmEntriesTakeTheNextPitchesAndRestsStay) {
 }
 
 TEST_F(CombineTest, AddedPitchesFollowTheKeptOnes) {
-    StartHost(kScore);
     Select(1, 2, 1, 1);
     RunTool(kCombine, {{"Row2", "0"}, {"Row4", "0"}});
     // The pitch staff's rest is a chord of no notes: the half note keeps its own note only.
@@ -71,14 +73,12 @@ TEST_F(CombineTest, AddedPitchesFollowTheKeptOnes) {
 }
 
 TEST_F(CombineTest, APitchRestSilencesTheRhythmNote) {
-    StartHost(kScore);
     Select(1, 2, 1, 1);
     RunTool(kCombine, {{"Row4", "0"}});
     EXPECT_EQ(Music(2, 1), (Words{"7", "8", "r", "r"}));
 }
 
 TEST_F(CombineTest, EachMeasureSeparatelyDropsWhatIsLeftOver) {
-    StartHost(kScore);
     Select(2, 3, 1, 2);
     // Pitches from the lower staff: the bass's one note a measure.
     RunTool(kCombine, {{"Row1", "0"}, {"Row3", "1"}});
@@ -87,7 +87,6 @@ TEST_F(CombineTest, EachMeasureSeparatelyDropsWhatIsLeftOver) {
 }
 
 TEST_F(CombineTest, WithoutSeparateMeasuresThePitchesFlowOn) {
-    StartHost(kScore);
     Select(2, 3, 1, 2);
     RunTool(kCombine, {{"Row1", "0"}});
     // The bass's two notes go to the first two rhythm notes; when the pitches are used up the
@@ -119,7 +118,6 @@ notes 2 4 c4/2 c4/2
 }
 
 TEST_F(CombineTest, OnlyTwoStavesCanBeCombined) {
-    StartHost(kScore);
     Select(1, 3, 1, 1);
     RunTool(kCombine);
     EXPECT_EQ(Messages(), Words{"Please select 0 or 2 staves"});

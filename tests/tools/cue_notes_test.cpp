@@ -27,15 +27,7 @@ protected:
     void SetUp() override {
         NotesTest::SetUp();
         StartHost(kScore);
-        // Measure 1 from its second beat to measure 2's second beat.
-        hostapi::SelectionRecord selection;
-        selection.setFirstStaff(1);
-        selection.setLastStaff(1);
-        selection.setFirstMeasure(1);
-        selection.setStartEdu(1024);
-        selection.setLastMeasure(2);
-        selection.setEndEdu(1024);
-        m_host->SetSelection(selection);
+        SelectPositions(1, 1, 1, 1024, 2, 1024);  // measure 1 from its second beat to measure 2's second beat
     }
 
     /// A cell as words: "n" a visible note, "r" a visible rest, "h" a hidden rest.
@@ -103,9 +95,7 @@ TEST_F(CueNotesTest, CopiesTheStretchIntoTheEmptyLayer) {
 }
 
 TEST_F(CueNotesTest, ATupletWhoseLastNoteStartsTheStretchStaysWhole) {
-    hostapi::SelectionRecord selection = *m_host->Selection();
-    selection.setStartEdu(1365);  // the triplet's third note
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 1, 1365, 2, 1024);  // from the triplet's third note
     RunTool(kCueNotes, {{"Row0", "+1"}});
     EXPECT_EQ(Kinds(2, 1, 4), "rrnnn");
 }
@@ -135,6 +125,19 @@ TEST_F(CueNotesTest, RefusesALayerThatHoldsEntries) {
                   "Cue notes can only be entered in an empty layer.  Please select a layer with no entries!"});
     EXPECT_TRUE(Cell(2, 1).empty());
     EXPECT_TRUE(Cell(2, 1, 4).empty());
+}
+
+// With every text expression number in use the cue name cannot be made: the copies go without it.
+TEST_F(CueNotesTest, WithoutAFreeTextExpressionNumberNoNameIsAttached) {
+    for (int32_t number = 1; number <= INT16_MAX; ++number) {
+        Document().Records().Save(
+            host::RecordKey::Other(hostapi::MakeTag("SODT"), static_cast<hostapi::Cmper>(number), 0),
+            host::Bytes(12, 0));
+    }
+    RunTool(kCueNotes, {{"Row0", "+1"}});
+    EXPECT_EQ(Kinds(2, 1, 4), "rrnnn");
+    EXPECT_EQ(View(Cell(2, 1, 4)[2]).moreFlags() & 0x0001, 0);
+    EXPECT_TRUE(EntryRecord("edED", View(Cell(2, 1, 4)[2]).number()).empty());
 }
 
 ORDINARY_MUSIC_CASES(CueNotes, "tests/tools/ordinary.cases", "cue notes");

@@ -43,10 +43,8 @@ struct CommandCase {
     int32_t code;
     std::vector<testsupport::Setting> settings;
     const char* expected;
+    friend void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const CommandCase& c) {
-    return out << c.name;
-}
 
 class EntryCommandCaseTest : public EntryCommandsTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -83,15 +81,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, EntryCommandCaseTest, ::testing::Values(
     testsupport::NameBy(&CommandCase::name));
 // clang-format on
 
+/// Replace Pitches' message for a row that holds no note name, quoting the row as the transcript does.
+std::string NotANoteName(const std::string& row) {
+    return "Replace Pitches: \\\"" + row +
+           "\\\" is not a note name. Please type a note letter A-G followed by # or b signs only, such as F# or Bb: "
+           "the notes of that name are replaced in every octave.";
+}
+
 struct RefusedCase {
     const char* name;
     int32_t code;
     std::vector<testsupport::Setting> settings;
-    const char* message;
+    std::string message;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
-    return out << c.name;
-}
 
 class EntryCommandRefusedTest : public EntryCommandsTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -120,21 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, EntryCommandRefusedTest, ::testing::Values(
                 "octave, such as C4, F#3 or Bb5."},
     // Replace Pitches' rows are checked at Go by its own rule (note names, no octave), rows 2
     // and 6 too; a text typed into a control is shown as typed.
-    RefusedCase{"ReplaceH", kReplacePitches, {{"Row0", "H"}, {"Row1", "C"}},
-                "Replace Pitches: \\\"H\\\" is not a note name. Please type a note letter A-G followed by # or b signs "
-                "only, such as F# or Bb: the notes of that name are replaced in every octave."},
-    RefusedCase{"ReplaceDigit", kReplacePitches, {{"Row0", "F"}, {"Row1", "1"}},
-                "Replace Pitches: \\\"1\\\" is not a note name. Please type a note letter A-G followed by # or b signs "
-                "only, such as F# or Bb: the notes of that name are replaced in every octave."},
-    RefusedCase{"ReplaceWithAnOctave", kReplacePitches, {{"Row0", "F#4"}, {"Row1", "G"}},
-                "Replace Pitches: \\\"F#4\\\" is not a note name. Please type a note letter A-G followed by # or b signs "
-                "only, such as F# or Bb: the notes of that name are replaced in every octave."},
-    RefusedCase{"ReplaceRowTwo", kReplacePitches, {{"Row2", "F#4"}, {"Row3", "G"}},
-                "Replace Pitches: \\\"F#4\\\" is not a note name. Please type a note letter A-G followed by # or b signs "
-                "only, such as F# or Bb: the notes of that name are replaced in every octave."},
+    RefusedCase{"ReplaceH", kReplacePitches, {{"Row0", "H"}, {"Row1", "C"}}, NotANoteName("H")},
+    RefusedCase{"ReplaceDigit", kReplacePitches, {{"Row0", "F"}, {"Row1", "1"}}, NotANoteName("1")},
+    RefusedCase{"ReplaceWithAnOctave", kReplacePitches, {{"Row0", "F#4"}, {"Row1", "G"}}, NotANoteName("F#4")},
+    RefusedCase{"ReplaceRowTwo", kReplacePitches, {{"Row2", "F#4"}, {"Row3", "G"}}, NotANoteName("F#4")},
     RefusedCase{"ReplaceTypedText", kReplacePitches, {{"Row6", "F\u00fc\u20ac"}, {"Row7", "G"}},
-                "Replace Pitches: \\\"F\u00fc\u20ac\\\" is not a note name. Please type a note letter A-G followed by # or b "
-                "signs only, such as F# or Bb: the notes of that name are replaced in every octave."}),
+                NotANoteName("F\u00fc\u20ac")}),
     [](const ::testing::TestParamInfo<RefusedCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 

@@ -76,14 +76,7 @@ TEST_F(EngineWalkTest, WalksEveryStaffAndShownLayerOfTheSelection) {
 }
 
 TEST_F(EngineWalkTest, StartAndEndPositionsBoundTheFirstAndLastMeasure) {
-    hostapi::SelectionRecord selection;
-    selection.setFirstStaff(1);
-    selection.setLastStaff(1);
-    selection.setFirstMeasure(1);
-    selection.setStartEdu(1024);
-    selection.setLastMeasure(4);
-    selection.setEndEdu(1024);
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 1, 1024, 4, 1024);
     RemoveOffsets();
     EXPECT_EQ(OffsetsOf(1, 1), (Offsets{kOffset, 0, 0, 0}));
     EXPECT_EQ(OffsetsOf(1, 3), (Offsets{0}));
@@ -91,9 +84,7 @@ TEST_F(EngineWalkTest, StartAndEndPositionsBoundTheFirstAndLastMeasure) {
     EXPECT_EQ(OffsetsOf(2, 1), (Offsets{kOffset}));        // not selected
 
     // A measure that is both first and last takes both bounds.
-    selection.setLastMeasure(1);
-    selection.setEndEdu(2048);
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 1, 1024, 1, 2048);
     for (size_t i = 0; i < 4; ++i) {
         EditEntry(1, 1, i, [](hostapi::EntryView e) { SetOffset(e, kOffset); });
     }

@@ -146,14 +146,7 @@ TEST_F(RemoveTiesTest, NotesTiedToARestLoseTheirTiesOverTheBarlines) {
 // Only the second entry of m. 2 becomes a rest: the B5 before it keeps its tie from m. 1 with its
 // record and loses only its tie on to the rest; the C#6 of m. 3 loses its tie from the rest.
 TEST_F(RemoveTiesTest, ANoteKeepsTheTieThatDoesNotReachTheRest) {
-    hostapi::SelectionRecord selection;
-    selection.setFirstStaff(1);
-    selection.setLastStaff(1);
-    selection.setFirstMeasure(2);
-    selection.setLastMeasure(2);
-    selection.setStartEdu(2048);
-    selection.setEndEdu(INT32_MAX);
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 2, 2048, 2, INT32_MAX);
     RunTool(kRemove, {{"Row4", "1"}});
     EXPECT_TRUE(View(Cell(1, 2)[0]).isNote());
     EXPECT_FALSE(View(Cell(1, 2)[1]).isNote());
@@ -204,20 +197,15 @@ TEST_F(RemoveRateTest, RateRisesFromTheLeftToTheRightPercentage) {
 
 TEST_F(RemoveRateTest, NoneAtZeroPercentAllAtAHundredWhateverTheDraws) {
     for (const uint32_t seed : {1u, 20u, 4711u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        StartHost(m_score);
-        Select(1, 1, 1, 11);
-        orvex::SeedRandom(seed);
-        RunTool(kRemove, {{"Row4", "1"}, {"Row5", "0"}, {"Row6", "0"}});
-        for (int16_t measure = 1; measure <= 11; ++measure) {
-            EXPECT_EQ(Converted(measure), 0) << "measure " << measure;
-        }
-        StartHost(m_score);
-        Select(1, 1, 1, 11);
-        orvex::SeedRandom(seed);
-        RunTool(kRemove, {{"Row4", "1"}, {"Row5", "100"}, {"Row6", "100"}});
-        for (int16_t measure = 1; measure <= 11; ++measure) {
-            EXPECT_EQ(Converted(measure), 16) << "measure " << measure;
+        for (const auto& [percent, converted] : {std::pair{"0", 0}, std::pair{"100", 16}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + percent + " %");
+            StartHost(m_score);
+            Select(1, 1, 1, 11);
+            orvex::SeedRandom(seed);
+            RunTool(kRemove, {{"Row4", "1"}, {"Row5", percent}, {"Row6", percent}});
+            for (int16_t measure = 1; measure <= 11; ++measure) {
+                EXPECT_EQ(Converted(measure), converted) << "measure " << measure;
+            }
         }
     }
 }

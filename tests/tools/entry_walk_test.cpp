@@ -73,14 +73,7 @@ TEST_F(WalkEngineTest, ProgressCountsFourLayersWhenLayersOneAndTwoShowAlike) {
 }
 
 TEST_F(WalkEngineTest, OnlyEntriesInsideTheSelectedPositionsAreHandedOver) {
-    hostapi::SelectionRecord selection;
-    selection.setFirstStaff(1);
-    selection.setLastStaff(1);
-    selection.setFirstMeasure(1);
-    selection.setStartEdu(1024);
-    selection.setLastMeasure(3);
-    selection.setEndEdu(2048);
-    m_host->SetSelection(selection);
+    SelectPositions(1, 1, 1, 1024, 3, 2048);
     RunAccidentals({2});
     EXPECT_EQ(Shown(1, 1), "0111");
     EXPECT_EQ(Shown(1, 2), "1");

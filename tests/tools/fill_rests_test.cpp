@@ -30,10 +30,8 @@ struct FillCase {
     const char* name;
     std::vector<testsupport::Setting> settings;
     std::map<int16_t, Rests> measures;  ///< the rests of layer 1 by measure
+    friend void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const FillCase& c) {
-    return out << c.name;
-}
 
 class FillRestsTest : public testsupport::NotesTest, public ::testing::WithParamInterface<FillCase> {
 protected:

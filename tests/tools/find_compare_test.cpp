@@ -149,11 +149,8 @@ struct FindCase {
     const char* name;
     std::vector<Setting> settings;
     std::vector<std::string> lines;
+    friend void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 };
-
-void PrintTo(const FindCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class FindTest : public FindCompareTest, public ::testing::WithParamInterface<FindCase> {};
 

@@ -97,6 +97,8 @@ TEST_F(HarmonicsFormTest, TheSoundingPitchCanBeAddedAsASmallNote) {
     EXPECT_EQ(Word(notehead, Number(0), 1, 1), 60);
     // The lower note no longer sounds the harmonic: the added note does.
     EXPECT_EQ(Word(hostapi::MakeTag("edac"), Number(0), 0, 3), -127);
+    HarmonicsForm()->PercentageUpDown->SetPosition(0);  // an added note keeps a size of 1 % at least
+    EXPECT_EQ(HarmonicsForm()->PercentageUpDown->Position(), 1);
 }
 
 TEST_F(HarmonicsFormTest, NothingFoundIsReported) {

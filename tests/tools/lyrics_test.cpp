@@ -182,11 +182,8 @@ struct RemoveCase {
     std::vector<testsupport::Setting> rows;
     Words assignment;
     uint16_t extras;
+    friend void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.name; }
 };
-
-void PrintTo(const RemoveCase& remove, std::ostream* out) {
-    *out << remove.name;
-}
 
 class RemoveAdjustmentsTest : public LyricsTest, public testing::WithParamInterface<RemoveCase> {};
 

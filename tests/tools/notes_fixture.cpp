@@ -104,12 +104,8 @@ TEST_P(OrdinaryMusicTest, ChangesWhatTheMusicAsks) {
                 n[i] = std::stoi(range);
                 n[i + 1] = range.find('-') == std::string::npos ? n[i] : std::stoi(range.substr(range.find('-') + 1));
             }
-            Select(static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]),
-                   static_cast<int16_t>(n[3]));
-            hostapi::SelectionRecord selection = *m_host->Selection();
-            selection.setStartEdu(n[4]);
-            selection.setEndEdu(n[5]);
-            m_host->SetSelection(selection);
+            SelectPositions(static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]), n[4],
+                            static_cast<int16_t>(n[3]), n[5]);
         } else if (verb == "form") {
             words >> form;
         } else if (verb == "file") {

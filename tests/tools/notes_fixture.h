@@ -28,12 +28,15 @@ using Setting = std::pair<std::string, std::string>;
 class NotesTest : public OrvexHostTest {
 protected:
     /// Chooses the command of `code` from the menu; its options dialog takes the settings (by
-    /// caption) and runs the tool with Go. Answers the result of the host's invoke.
-    int16_t RunTool(int32_t code, const std::vector<Setting>& settings = {}) {
+    /// caption) and the clicks (Go runs the tool). Answers the result of the host's invoke.
+    int16_t RunTool(int32_t code, const std::vector<Setting>& settings = {},
+                    const std::vector<std::string>& clicks = {"Go"}) {
         for (const auto& [caption, value] : settings) {
             win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, caption, value});
         }
-        win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
+        for (const std::string& control : clicks) {
+            win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, control, ""});
+        }
         return Invoke(static_cast<int16_t>(orvex::FindCommandIndex(code)));
     }
 
@@ -42,6 +45,15 @@ protected:
         return Document().EntriesOf(host::CellKey{staff, measure, static_cast<hostapi::LayerIndex>(layer - 1)});
     }
     static hostapi::ConstEntryView View(const host::EntryBytes& bytes) { return hostapi::ConstEntryView(bytes.data()); }
+    /// Selects staves and measures from a position (EDU) of the first measure to one of the last.
+    void SelectPositions(int16_t firstStaff, int16_t lastStaff, int16_t firstMeasure, int32_t start,
+                         int16_t lastMeasure, int32_t end) {
+        Select(firstStaff, lastStaff, firstMeasure, lastMeasure);
+        hostapi::SelectionRecord selection = *m_host->Selection();
+        selection.setStartEdu(start);
+        selection.setEndEdu(end);
+        m_host->SetSelection(selection);
+    }
     /// Changes one entry of a cell in the document.
     template <typename Change>
     void EditEntry(int16_t staff, int16_t measure, size_t index, Change change) {

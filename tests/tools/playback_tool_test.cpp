@@ -25,6 +25,15 @@ const Setting kGlissandi{"Glissandi?", "checked"};
 const Setting kHairpins{"Make hairpins play back as volume changes?", "checked"};
 const Setting kTrills{"Make trills/tremolos/diddles play back (notes in another layer)?", "checked"};
 const Setting kNoUpperStart{"Start trill with upper note?", "unchecked"};
+/// A trill articulation and C5 in measure 1, whose layers 2 to 4 hold the player's own notes
+/// over the whole measure.
+const std::string kFullLayers =
+    "articulation 1 0xD9\nnotes 1 1 c5/1\nnotes 1 1 layer 2 e4/1\nnotes 1 1 layer 3 g4/1\nnotes 1 1 layer 4 b4/1\n";
+/// The question when the layer for the playback notes holds entries, up to what No does.
+const std::string kLayerQuestion =
+    "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes from "
+    "previously running this plug-in). Click Yes to delete and overwrite existing notes in the complete measure(s) "
+    "in that layer; click No to ";
 
 /// A passage with a trill articulation (measure 1), two staccatos, a crescendo hairpin over the
 /// first three beats, a glissando line from D5 to A5 (measure 2), a three-slash tremolo on E5
@@ -71,12 +80,11 @@ protected:
     /// (create), "btExtra1" ("Remove these effects from selection") or "btExtra2" ("Play");
     /// then the dialog is closed.
     void RunPlayback(const std::vector<Setting>& settings, const std::string& button = "Go") {
-        for (const auto& [caption, value] : settings) {
-            win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, caption, value});
-        }
-        win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, button, ""});
-        win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "CancelBtn", ""});
-        Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kPlayback)));
+        RunTool(kPlayback, settings, {button, "CancelBtn"});
+    }
+    /// Starts the host on a score of one staff, "Violin", and the lines given.
+    void StartViolin(const std::string& lines, int32_t version = 0x05000005) {
+        StartHost("staff \"Violin\"\n" + lines, version);
     }
     static void Answer(const char* button) {
         win::QueueFormAction("TMsgDlg", win::FormAction{win::FormAction::Kind::Click, button, ""});
@@ -218,11 +226,7 @@ TEST_F(PlaybackTest, ASecondCreateAsksOnceAndWritesTheSameData) {
     const std::vector<std::string> firstTremolo = Layer(1, 3, 3);
     Answer("YesBtn");
     RunPlayback({kGlissandi, kHairpins, kTrills});
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to use layer 3 instead."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "use layer 3 instead."});
     EXPECT_TRUE(Document().Records() == first);
     EXPECT_EQ(Layer(1, 1, 4), kTrillNotes);
     EXPECT_EQ(Layer(1, 3, 3), firstTremolo);
@@ -241,8 +245,7 @@ TEST_F(PlaybackTest, PlayHasTheHostRedrawTheMeasuresAndChangesNothing) {
 TEST_F(PlaybackTest, ARegionWithoutEffectsGetsNothingAndIsToldSo) {
     // A volume set before the selection stays in effect; the selection holds rests and a plain
     // note.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 3
 midi 1 1 0 controller 7 90
 notes 1 1 c5/1
@@ -266,27 +269,21 @@ struct TrillCase {
     std::vector<Setting> settings;
     size_t notes;
     std::string first, last;
+    friend void PrintTo(const TrillCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const TrillCase& c) {
-    return out << c.name;
-}
 
 class PlaybackTrillTest : public PlaybackTest, public ::testing::WithParamInterface<TrillCase> {};
 
 TEST_P(PlaybackTrillTest, TheStepKeepsTheTrillEndingOnTheMainNote) {
     const TrillCase& c = GetParam();
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xD9
 notes 1 1 c5/4 r/4 r/2
 notearticulation 1 1:1 1
 )");
     Select(1, 1, 1, 1);
-    // The trill rows show (and take values) once the trill box is ticked.
-    std::vector<Setting> settings = {kTrills};
-    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
-    RunPlayback(settings);
+    RunPlayback(c.settings);
     std::vector<std::string> layer = Layer(1, 1, 4);
     std::erase_if(layer, [](const std::string& line) { return line.ends_with("rest"); });
     ASSERT_EQ(layer.size(), c.notes);
@@ -297,19 +294,19 @@ notearticulation 1 1:1 1
 // With the upper note first the step of 85 EDU stays (ten notes, an even count); without it the
 // step drops to 84 (ten, still even) and 83 (eleven), starting and ending on the main note. A
 // forced interval of 0 repeats the main note; a negative one puts the other note a semitone below
-// and turns the order round.
+// and turns the order round. The trill rows show (and take values) once the trill box is ticked.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Playback, PlaybackTrillTest, ::testing::Values(
-    TrillCase{"UpperNoteFirst", {}, 10,
+    TrillCase{"UpperNoteFirst", {kTrills}, 10,
               "at 0, 187 EDU, created, playback note: D5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
-    TrillCase{"MainNoteFirst", {kNoUpperStart}, 11,
+    TrillCase{"MainNoteFirst", {kTrills, kNoUpperStart}, 11,
               "at 0, 185 EDU, created, playback note: C5[playback]", "at 932, 83 EDU, created, playback note: C5[playback]"},
-    TrillCase{"IntervalZeroRepeats", {{"Force trill interval (semitones):", "0"}}, 10,
+    TrillCase{"IntervalZeroRepeats", {kTrills, {"Force trill interval (semitones):", "0"}}, 10,
               "at 0, 187 EDU, created, playback note: C5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
     // A forced interval counts from the main note from the first auxiliary note on.
-    TrillCase{"IntervalOneUpperFirst", {{"Force trill interval (semitones):", "1"}}, 10,
+    TrillCase{"IntervalOneUpperFirst", {kTrills, {"Force trill interval (semitones):", "1"}}, 10,
               "at 0, 187 EDU, created, playback note: Db5[playback]", "at 867, 85 EDU, created, playback note: C5[playback]"},
-    TrillCase{"IntervalBelow", {{"Force trill interval (semitones):", "-1"}}, 10,
+    TrillCase{"IntervalBelow", {kTrills, {"Force trill interval (semitones):", "-1"}}, 10,
               "at 0, 187 EDU, created, playback note: C5[playback]", "at 867, 85 EDU, created, playback note: B4[playback]"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
@@ -318,17 +315,14 @@ struct TiedTrillCase {
     const char* name;
     std::vector<Setting> settings;
     std::set<std::string> notes;  ///< the notes both trills alternate
+    friend void PrintTo(const TiedTrillCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const TiedTrillCase& c) {
-    return out << c.name;
-}
 
 class PlaybackTiedTrillTest : public PlaybackTest, public ::testing::WithParamInterface<TiedTrillCase> {};
 
 TEST_P(PlaybackTiedTrillTest, TheTiedPartAlternatesTheNotesOfTheTrillItContinues) {
     const TiedTrillCase& c = GetParam();
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xD9
 notes 1 1 e5~/2 e5/2
@@ -336,9 +330,7 @@ notearticulation 1 1:1 1
 notearticulation 1 1:2 1
 )");
     Select(1, 1, 1, 1);
-    std::vector<Setting> settings = {kTrills};
-    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
-    RunPlayback(settings);
+    RunPlayback(c.settings);
     std::set<std::string> first;
     std::set<std::string> tied;
     bool tiedStartsWithRest = false;
@@ -363,13 +355,14 @@ notearticulation 1 1:2 1
 // the rest that starts the tied part is no pitch the main note steps from.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Playback, PlaybackTiedTrillTest, ::testing::Values(
-    TiedTrillCase{"UpperNoteFirst", {}, {"E5[playback]", "F5[playback]"}},
-    TiedTrillCase{"MainNoteFirst", {kNoUpperStart}, {"E5[playback]", "F5[playback]"}},
-    TiedTrillCase{"IntervalTwoUpperFirst", {{"Force trill interval (semitones):", "2"}},
+    TiedTrillCase{"UpperNoteFirst", {kTrills}, {"E5[playback]", "F5[playback]"}},
+    TiedTrillCase{"MainNoteFirst", {kTrills, kNoUpperStart}, {"E5[playback]", "F5[playback]"}},
+    TiedTrillCase{"IntervalTwoUpperFirst", {kTrills, {"Force trill interval (semitones):", "2"}},
                   {"E5[playback]", "F#5[playback]"}},
-    TiedTrillCase{"IntervalTwoMainFirst", {kNoUpperStart, {"Force trill interval (semitones):", "2"}},
+    TiedTrillCase{"IntervalTwoMainFirst", {kTrills, kNoUpperStart, {"Force trill interval (semitones):", "2"}},
                   {"E5[playback]", "F#5[playback]"}},
-    TiedTrillCase{"IntervalBelow", {{"Force trill interval (semitones):", "-2"}}, {"D5[playback]", "E5[playback]"}}),
+    TiedTrillCase{"IntervalBelow", {kTrills, {"Force trill interval (semitones):", "-2"}},
+                  {"D5[playback]", "E5[playback]"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
@@ -378,8 +371,7 @@ TEST_F(PlaybackTest, GlissandoLinesFollowTheirHeightsAndTheWheelsRange) {
     // plays nothing. Measure 2: C5 to D6 is 14 semitones, more than the range of 12: the bend
     // stops at 8191 above the centre. The line from measure 2's last quarter to measure 3 goes
     // on there with times from 0, and both measures end sorted.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 3
 notes 1 1 c5/2 g5/2
 notes 1 2 c5/2 d6/2
@@ -400,16 +392,13 @@ struct FingeredCase {
     const char* name;
     const char* perOctave;
     std::vector<std::string> notes;
+    friend void PrintTo(const FingeredCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const FingeredCase& c) {
-    return out << c.name;
-}
 
 class PlaybackFingeredTest : public PlaybackTest, public ::testing::WithParamInterface<FingeredCase> {};
 
 TEST_P(PlaybackFingeredTest, AFingeredGlissandoStepsThroughTheScale) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/2 c6/2
 shape 25 1 1:1 1:2 offset 0 endoffset 20
@@ -467,8 +456,7 @@ shape 25 1 1:1 1:2 offset 0 endoffset 20
 }
 
 TEST_F(PlaybackTest, AGlideOverTheBarlineGoesOnInTheNextMeasureFromZero) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5/4
 notes 1 2 e5/4 r/4 r/2
@@ -488,8 +476,7 @@ shape 25 1 1:3 2:1 offset 0 endoffset 20
 TEST_F(PlaybackTest, AHairpinRampsFromTheVolumeInEffectAndClampsAt127) {
     // A volume of 100 is in effect; the crescendo doubles it, clamped to 127, over the half note,
     // and the volume is set back to 64 at the next entry with a dynamic (measure 2's first).
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 expression 1 "p"
 midi 1 1 0 controller 7 100
@@ -507,8 +494,7 @@ shape 3 1 1@0 1@2048
 }
 
 TEST_F(PlaybackTest, RemoveWithGlissandiAndTrillsOffTakesOnlyTheVolume) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 midi 1 1 0 controller 7 80
 midi 1 1 512 pitchwheel 9000
@@ -529,45 +515,20 @@ noteplayback 1 1:1 1 silenced
 }
 
 TEST_F(PlaybackTest, NoFreeLayerStopsTheRunAndSaysSo) {
-    // Layers 2 to 4 hold the player's own notes over the whole measure.
-    StartHost(R"(
-staff "Violin"
-measures 2
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notes 1 2 c5/1
-notearticulation 1 1:1 1
-notearticulation 1 2:1 1
-)");
+    StartViolin("measures 2\n" + kFullLayers + "notes 1 2 c5/1\nnotearticulation 1 1:1 1\nnotearticulation 1 2:1 1\n");
     Select(1, 1, 1, 2);
     const host::RecordStore before = Document().Records();
     Answer("NoBtn");
     RunPlayback({kTrills});
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to cancel the operation.",
-                  "No more empty layers. Operation canceled."}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kLayerQuestion + "cancel the operation.",
+                                                    "No more empty layers. Operation canceled."}));
     // The run stopped at measure 1: measure 2's trill was not written either.
     EXPECT_TRUE(Document().Records() == before);
     EXPECT_EQ(Layer(1, 2, 4), std::vector<std::string>{});
 }
 
 TEST_F(PlaybackTest, ACancelledLayerQuestionStopsSilently) {
-    StartHost(R"(
-staff "Violin"
-measures 1
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notearticulation 1 1:1 1
-)");
+    StartViolin("measures 1\n" + kFullLayers + "notearticulation 1 1:1 1\n");
     Select(1, 1, 1, 1);
     Answer("CancelBtn");
     RunPlayback({kTrills});
@@ -580,8 +541,7 @@ TEST_F(PlaybackTest, ATrillLineCarriesItsNotesTiedOverTheBarline) {
     // notes a quarter without a delay and the main note first: the step drops to 292 EDU for an
     // odd count of 7. The fourth note is cut at the barline and goes on, tied, in layer 4 of
     // measure 2, whose old hidden rest the user agrees to overwrite.
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5~/4
 notes 1 2 c5/4 r/4 r/2
@@ -609,18 +569,13 @@ shape 14 1 1@3072 2@1024
                                   "at 1020, 4 EDU, created, floating, hidden, playback note: rest",
                                   "at 1024, 3072 EDU, created, floating, hidden, playback note: rest",
                               }));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{
-                  "The layer for the invisible playback notes, layer 4, is not empty (it might contain playback notes "
-                  "from previously running this plug-in). Click Yes to delete and overwrite existing notes in the "
-                  "complete measure(s) in that layer; click No to cancel the operation."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "cancel the operation."});
 }
 
 // No at the barline's question: the effect's notes written so far go again, its note still
 // sounds, and the user's music in measure 2 stays.
 TEST_F(PlaybackTest, NoAtTheBarlineTakesTheEffectBack) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 notes 1 1 r/2 r/4 c5~/4
 notes 1 2 c5/4 r/4 r/2
@@ -638,8 +593,7 @@ shape 14 1 1@3072 2@1024
 // Playback notes outside the preferred layer (the user's notes are in layer 4): remove takes
 // them and the silencing back, asks nothing and leaves the user's notes.
 TEST_F(PlaybackTest, RemoveTakesOnlyWhatTheGeneratorWrote) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 2
 articulation 1 0xD9
 notes 1 1 c5/1
@@ -665,19 +619,8 @@ notearticulation 1 2:1 1
 // A Yes to the layer question empties the preferred layer of the cell it names only: measure 2
 // has a free layer 3, which takes its trill, and keeps the user's layer 4.
 TEST_F(PlaybackTest, AYesToTheLayerQuestionAppliesToItsCell) {
-    StartHost(R"(
-staff "Violin"
-measures 2
-articulation 1 0xD9
-notes 1 1 c5/1
-notes 1 1 layer 2 e4/1
-notes 1 1 layer 3 g4/1
-notes 1 1 layer 4 b4/1
-notes 1 2 c5/1
-notes 1 2 layer 4 b4/1
-notearticulation 1 1:1 1
-notearticulation 1 2:1 1
-)");
+    StartViolin("measures 2\n" + kFullLayers +
+                "notes 1 2 c5/1\nnotes 1 2 layer 4 b4/1\nnotearticulation 1 1:1 1\nnotearticulation 1 2:1 1\n");
     Select(1, 1, 1, 2);
     Answer("YesBtn");
     RunPlayback({kTrills});
@@ -690,8 +633,7 @@ notearticulation 1 2:1 1
 // A glissando that ends on a rest has no end note: the line's heights give the target (28 units
 // up: four semitones), not the rest's empty note slot.
 TEST_F(PlaybackTest, AGlissandoEndingOnARestFollowsItsLine) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/2 r/2
 shape 11 1 1:1 1:2 offset 0 endoffset 28
@@ -705,15 +647,14 @@ shape 11 1 1:1 1:2 offset 0 endoffset 28
 }
 
 TEST_F(PlaybackTest, From2002ThePlaybackNotesAreHiddenAndTheLayersMarked) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 articulation 1 0xBE
 notes 1 1 c5/4 r/4 r/2
 notearticulation 1 1:1 1
 layersettings 1 first 1
 )",
-              0x07000000);
+                0x07000000);
     Select(1, 1, 1, 1);
     RunPlayback({kTrills, {"Three slashes = unmeasured tremolo?", "unchecked"}});
     // Three slashes on a quarter: 32nds, a hit every 128 EDU, the notes hidden and marked.
@@ -748,8 +689,7 @@ TEST_F(PlaybackTest, TheTremoloCommandWritesItsTremoloAndThenItsPlaybackNotes) {
 }
 
 TEST_F(PlaybackTest, ATremoloWithoutAFreeLayerIsWrittenWithoutPlaybackNotes) {
-    StartHost(R"(
-staff "Violin"
+    StartViolin(R"(
 measures 1
 notes 1 1 c5/4 e5/4 g5/4 b5/4
 notes 1 1 layer 2 c4/1

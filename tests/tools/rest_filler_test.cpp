@@ -23,10 +23,8 @@ struct FillerCase {
     bool joinDotted;
     bool wholeRest;
     std::vector<hostapi::Edu> durations;  ///< the rests in time order, the first at 0
+    friend void PrintTo(const FillerCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const FillerCase& c) {
-    return out << c.name;
-}
 
 class RestFillerTest : public testsupport::NotesTest, public ::testing::WithParamInterface<FillerCase> {
 protected:

@@ -47,6 +47,14 @@ protected:
         }
         return slurs;
     }
+    /// The Slurs command's rows: convert, recalculate, raise by, reset placement, resolve collisions.
+    static std::vector<Setting> SlurRows(int convert, int recalculate, int raise, int reset, int collisions) {
+        return Rows({{orvex::SLURS_CONVERT, convert},
+                     {orvex::SLURS_RECALCULATE, recalculate},
+                     {orvex::SLURS_RAISE, raise},
+                     {orvex::SLURS_RESET_PLACEMENT, reset},
+                     {orvex::SLURS_RESOLVE_COLLISIONS, collisions}});
+    }
     static std::vector<Setting> Rows(std::initializer_list<std::pair<int, int>> rows) {
         std::vector<Setting> settings;
         for (const auto& [row, value] : rows) {
@@ -62,10 +70,8 @@ struct RunCase {
     const char* name;
     int notes;  ///< row 0
     std::vector<std::pair<size_t, size_t>> slurs;
+    friend void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const RunCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class CreateSlursRunTest : public SlursTest, public ::testing::WithParamInterface<RunCase> {};
 
@@ -232,24 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The Slurs command ----
 
-constexpr const char* kSlurScore = R"(
-staff "Violin"
-measures 2 width 480
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 1 2 g5/4 a5/4 b5/4 c6/4
-shape 1 1 1@0 1@4096
-shape 1 1 1:2 2:3
-)";
+/// Two measures of quarters on a violin staff, the scores of the Slurs command's tests begin with.
+const std::string kTwoMeasures =
+    "staff \"Violin\"\nmeasures 2 width 480\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\nnotes 1 2 g5/4 a5/4 b5/4 c6/4\n";
+const std::string kSlurScore = kTwoMeasures + "shape 1 1 1@0 1@4096\nshape 1 1 1:2 2:3\n";
 
 TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
     StartHost(kSlurScore);
     const host::Bytes before = Shape(2);
     Select(1, 1, 1, 2);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 0));
     EXPECT_EQ(Shape(2), before);
     EXPECT_EQ(hostapi::ReadU16(Shape(1).data(), SlurLayout::kFlags4) & 0x4000, 0);
     EXPECT_TRUE(Messages().empty());
@@ -258,11 +256,7 @@ TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
 TEST_F(SlursTest, MeasureSlurBecomesAttachedToItsNearestNotes) {
     StartHost(kSlurScore);
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 1},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(1, 0, 0, 0, 0));
     const host::Bytes shape = Shape(1);
     EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kFlags4) & 0x6000, 0x6000);
     EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kFlags2) & 0x0001, 0x0001);
@@ -285,11 +279,7 @@ TEST_F(SlursTest, RaisingASlurOverTwoMeasuresRaisesItOnce) {
     }
     const host::Bytes before = Shape(2);
     Select(1, 1, 1, 2);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 10},
-                          {orvex::SLURS_RESET_PLACEMENT, 1},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 0}}));
+    RunTool(kSlurs, SlurRows(0, 0, 10, 1, 0));
     const host::Bytes after = Shape(2);
     // The left and the main contour block rise; the right one and the measure slur stay.
     for (size_t offset : std::initializer_list<size_t>{22, 26, 68, 72}) {
@@ -306,22 +296,15 @@ TEST_F(SlursTest, RaisingASlurOverTwoMeasuresRaisesItOnce) {
 
 // A slur above C5 to E5 (all stems down), laid out on one system: the C5 notehead reaches up to
 // -24 EVPU from the top line (a centre of -36); the host places no articulations.
-constexpr const char* kCollisionScore = R"(
-staff "Violin"
-measures 2 width 480
-notes 1 1 c5/4 d5/4 e5/4 f5/4
-notes 1 2 g5/4 a5/4 b5/4 c6/4
-page
-system 1 2
-shape 1 1 1:1 1:3
-)";
+const std::string kCollisionScore = kTwoMeasures + "page\nsystem 1 2\nshape 1 1 1:1 1:3\n";
 
 class SlurCollisionTest : public SlursTest {
 protected:
     /// Articulation definition 1: a staccato (0x2E) opposite the stem, right at the notehead,
     /// its font 24 points; and the definition on the first entry of measure 1.
-    void PutStaccato(int16_t verticalOffset = 0) {
+    void PutStaccato(int16_t verticalOffset = 0, uint8_t options = 0) {
         host::Bytes definition(hostapi::ArticulationDefinitionLayout::kSize, 0);
+        definition[hostapi::ArticulationDefinitionLayout::kOptions] = options;
         hostapi::WriteU16(definition.data(), hostapi::ArticulationDefinitionLayout::kCharacter, 0x2E);
         hostapi::WriteU16(definition.data(), hostapi::ArticulationDefinitionLayout::kFontWord, 24 * 256);
         Document().Records().Save(host::RecordKey::Other(hostapi::kTagArticulationDefinition, 1, 0), definition);
@@ -355,11 +338,7 @@ TEST_P(SlurCollisionTypeTest, SlurEndMovesClearOfAStaccato) {
     Document().Records().Save(host::RecordKey::Other(hostapi::kTagSmartShape, 1, 0), typed);
     PutStaccato();
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     // The staccato's extent: base -24 (top + offset 0), lifted a space (24) for being no more
     // than 12 above its base, and its off-center 1 (x 24 points / 24): 1. Small adjustment 15:
     // the slur's target -12 lies within [1 - 15, 1 + 15], so the end goes to 1 + 15 - (-24).
@@ -378,16 +357,35 @@ INSTANTIATE_TEST_SUITE_P(Types, SlurCollisionTypeTest,
                                            CollisionTypeCase{16, 40, 0x4201}),
                          [](const auto& c) { return "type_" + std::to_string(c.param.type); });
 
+// Snapped to the spaces, a staccato 6 below its base (-30) goes to the space at -36, and a space
+// up (-12) for lying no more than 12 above its base; with its off-center 1, -11: the end goes to
+// (-11 + 15) - (-24) = 28.
+TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
+    StartHost(kCollisionScore);
+    PutStaccato(-6, hostapi::ArticulationDefinitionLayout::kSnapToSpaces);
+    Select(1, 1, 1, 1);
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
+    EXPECT_EQ(I16(Shape(1), SlurLayout::kLeftOffset), 28);
+}
+
+// Articulation 1 in the list of those to ignore (row 9): the staccato moves nothing.
+TEST_F(SlurCollisionTest, AnIgnoredArticulationLeavesTheSlurAlone) {
+    StartHost(kCollisionScore);
+    PutStaccato();
+    const host::Bytes before = Shape(1);
+    Select(1, 1, 1, 1);
+    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
+    settings.emplace_back("Row9", "1");
+    RunTool(kSlurs, settings);
+    EXPECT_EQ(Shape(1), before);
+}
+
 TEST_F(SlurCollisionTest, AStaccatoHighAboveLeavesTheSlurAlone) {
     StartHost(kCollisionScore);
     PutStaccato(60);  // at 37 (+1): the target -12 lies outside [22, 52]
     const host::Bytes before = Shape(1);
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     EXPECT_EQ(Shape(1), before);
 }
 
@@ -397,11 +395,7 @@ TEST_F(SlurCollisionTest, ListedArticulationMovesAboveTheTip) {
     const host::Bytes before = Shape(1);
     Select(1, 1, 1, 1);
     // Row 12 shows once row 5 is ticked.
-    std::vector<Setting> settings = Rows({{orvex::SLURS_CONVERT, 0},
-                                          {orvex::SLURS_RECALCULATE, 0},
-                                          {orvex::SLURS_RAISE, 0},
-                                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}});
+    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
     settings.emplace_back("Row12", "3, 1");
     RunTool(kSlurs, settings);
     // Needed: (adjustment 15 + target -12) - base -24 = 27, less the off-center 1.
@@ -419,11 +413,7 @@ shape 1 1 1:1 1:3
     PutStaccato();
     const host::RecordStore before = Document().Records();
     Select(1, 1, 1, 1);
-    RunTool(kSlurs, Rows({{orvex::SLURS_CONVERT, 0},
-                          {orvex::SLURS_RECALCULATE, 0},
-                          {orvex::SLURS_RAISE, 0},
-                          {orvex::SLURS_RESET_PLACEMENT, 0},
-                          {orvex::SLURS_RESOLVE_COLLISIONS, 1}}));
+    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to get metrics information. Make sure the staff is visible "
                                                    "in page view. Please update layout and retry"});
     EXPECT_TRUE(Document().Records() == before);
@@ -439,15 +429,14 @@ struct AdjustmentCase {
     int32_t adjustment;
     int32_t offCenter;
     bool aboveTip;
+    int32_t points = 12;  ///< the articulation font's size
+    friend void PrintTo(const AdjustmentCase& c, std::ostream* out) { *out << c.name; }
 };
-void PrintTo(const AdjustmentCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ArticulationAdjustmentTest : public SlursTest, public ::testing::WithParamInterface<AdjustmentCase> {};
 
 // Rows 6 and 7: 15 and 25; row 15: 9 for numbers of row 14's list ("4"); the font is 12 points,
-// so off-center values are halved.
+// so off-center values are halved (unless a case gives another size: at 23, 7 x 23 / 24 is 6).
 // clang-format off
 const AdjustmentCase kAdjustmentCases[] = {
     {"StaccatoIsSmall",           0x2E, 1, "Maestro",  true,  "",  15, 0,  false},
@@ -459,6 +448,7 @@ const AdjustmentCase kAdjustmentCases[] = {
     {"WithoutRecognitionNone",    0x2E, 1, "Maestro",  false, "",  0,  0,  false},
     {"ListedNumberIsSmall",       0x41, 5, "Maestro",  false, "5", 15, 0,  false},
     {"OffCenterList",             0x41, 4, "Maestro",  false, "4", 15, 4,  false},
+    {"Character27At23Points",     0x27, 6, "Maestro",  true,  "",  25, 6,  false, 23},
 };
 // clang-format on
 
@@ -475,8 +465,8 @@ TEST_P(ArticulationAdjustmentTest, ByCharacterAndLists) {
     bool aboveTip = false;
     int32_t adjustment = -1;
     int32_t offCenter = -1;
-    const bool applies =
-        orvex::ArticulationAdjustment(c.character, c.number, 12 * 256, context, aboveTip, adjustment, offCenter);
+    const bool applies = orvex::ArticulationAdjustment(c.character, c.number, static_cast<uint16_t>(c.points * 256),
+                                                       context, aboveTip, adjustment, offCenter);
     EXPECT_EQ(applies, c.adjustment != 0);
     EXPECT_EQ(adjustment, c.adjustment);
     EXPECT_EQ(offCenter, c.offCenter);

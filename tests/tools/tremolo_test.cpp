@@ -34,10 +34,8 @@ struct PairCase {
     int16_t head;        ///< notehead character of every note (0: no notehead records)
     Words down, up;      ///< 'edDE' and 'edUE' of A
     bool stemsAndBeams;  ///< white notes: stem records 0 and beam adjustments
+    friend void PrintTo(const PairCase& c, std::ostream* out) { *out << c.name; }
 };
-std::ostream& operator<<(std::ostream& out, const PairCase& c) {
-    return out << c.name;
-}
 
 class TremoloPairTest : public testsupport::NotesTest, public ::testing::WithParamInterface<PairCase> {};
 

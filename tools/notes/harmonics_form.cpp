@@ -260,7 +260,9 @@ int32_t ShowHarmonicsForm() {
         AddModelessForm(HarmonicsForm());
     }
     HarmonicsForm()->Show();
-    return 1;
+    // The form runs later, from its Go: showing it changes nothing, and a Go the user clicks while
+    // the host's call lasts is reported by the call's own count of writes.
+    return 0;
 }
 
 }  // namespace orvex
