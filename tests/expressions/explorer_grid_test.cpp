@@ -153,6 +153,8 @@ TEST_F(ExplorerGridTest, CellsOfARowAndItsHeader) {
         EXPECT_TRUE(form.DrawCell().Setup(col, 1, false, true) && form.DrawCell().CellText() == c.row1);
     }
     form.Grid->SetLeftCol(1);
+    // The font column comes right after the text column.
+    EXPECT_EQ(ColumnOf(kKindFont), 2);
     // The text column takes a quarter of the grid; row heights follow the expression's size: 12
     // points are 16 pixels, and 4 more. The text column starts past the number column and a line.
     EXPECT_EQ(std::make_tuple(form.Grid->ColWidths(1), form.Grid->RowHeights(1), form.Grid->CellRect(1, 1).Left),
