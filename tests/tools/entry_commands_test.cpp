@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, EntryCommandCaseTest, ::testing::Values(
                 {{"Row1", "1"}, {"Row12", "1"}}, "7 4* r* 4*"},
     CommandCase{"erase sharps", "measures 1\nnotes 1 1 c5/4 e4+g#4/4 f#4/4 r/4", kSpecialModifications,
                 {{"Row5", "1"}, {"Row11", "1"}}, "7 2* r* r*"},
+    // F#4 goes, A4 moves down with its own (clear) mark and stays, then C#5 goes.
+    CommandCase{"erase the sharps of a chord", "measures 1\nnotes 1 1 f#4+a4+c#5/1", kSpecialModifications,
+                {{"Row5", "1"}, {"Row11", "1"}}, "5*"},
     CommandCase{"F sharp into G", "measures 1\nnotes 1 1 c4/4 f#4/4 f4/4 f#5/4", kReplacePitches,
                 {{"Row0", "F#"}, {"Row1", "G"}}, "0 4* 3 11*"},
     CommandCase{"F sharp into G in D major", "measures 1 key 2\nnotes 1 1 f#4/4 f4/4 f#3/2", kReplacePitches,

@@ -12,6 +12,7 @@
 
 #include "core/tool_items.h"
 #include "platform/host/document_commands.h"
+#include "platform/host/record_layouts.h"
 #include "tests/tools/notes_fixture.h"
 
 namespace {
@@ -126,6 +127,17 @@ TEST_F(FindCompareTest, EmptiedMeasureIsMarkedAtItsStart) {
     EXPECT_EQ(ReadThenCompare([this] { DeleteEntries(3, 0, 2); }), std::vector<std::string>{"meas 3"});
     EXPECT_EQ(Markers(3), (std::vector<Marker>{{"FEWER", 0, -260}}));
     EXPECT_TRUE(Markers(4).empty());
+}
+
+TEST_F(FindCompareTest, ChangedTimeSignatureIsMarkedAtTheMeasureStart) {
+    const host::RecordKey measure2 = host::RecordKey::Other(hostapi::MakeTag("SOMS"), 2, 0);
+    const auto threeBeats = [&] {
+        host::Bytes record = *Document().Records().Find(measure2);
+        hostapi::WriteI16(record.data(), host::MeasureLayout::kBeats, 3);
+        Document().Records().Save(measure2, record);
+    };
+    EXPECT_EQ(ReadThenCompare(threeBeats), std::vector<std::string>{"meas 2"});
+    EXPECT_EQ(Markers(2), (std::vector<Marker>{{"!!TIMESIG!!", 0, -210}}));
 }
 
 TEST_F(FindCompareTest, EnharmonicRespellingCountsAsEqualWhenIgnored) {
