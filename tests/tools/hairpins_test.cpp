@@ -166,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Hairpin{3, 1, 256, -78, 1, 2816, -58}},
         PairCase{"AWordBreaksThePair", "p", 1, 0, -60, "f", 2, 0, -60, true, 3, std::nullopt},
         PairCase{"TooWide", "p", 1, 0, -60, "f", 2, 1024, -60, false, 1, std::nullopt},
-        PairCase{"OneMeasureWide", "p", 1, 0, -60, "f", 1, 3072, -60, false, 1, Hairpin{3, 1, 256, -48, 1, 2816, -48}}),
+        PairCase{"OneMeasureWide", "p", 1, 0, -60, "f", 1, 3072, -60, false, 1, Hairpin{3, 1, 256, -48, 1, 2816, -48}},
+        PairCase{"EndsJustBeforeTheBarline", "p", 1, 0, -60, "f", 2, 255, -60, false, 3,
+                 Hairpin{3, 1, 256, -48, 1, 4095, -48}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class HairpinCommandTest : public testsupport::OrvexHostTest {};
