@@ -105,6 +105,7 @@ struct PairCase {
     bool wordBetween;
     int32_t maximumWidth;
     std::optional<Hairpin> made;
+    const char* rightMarking = "";  ///< the option's right marking, "" for any
 };
 
 class HairpinPairTest : public testsupport::ScoreHostTest, public ::testing::WithParamInterface<PairCase> {
@@ -128,6 +129,9 @@ TEST_P(HairpinPairTest, OneHairpinOrNone) {
     TheModule.dispatch.CurrentRegion = &region;
     std::shared_ptr<TFMisc> context = layouttest::ToolWithDefaults(ToolItem::CreateHairpins);
     context->Options[hairpinrow::kMaximumWidth].value = c.maximumWidth;
+    if (*c.rightMarking != '\0') {
+        context->Options[hairpinrow::kRightMarking].text = c.rightMarking;
+    }
     EXPECT_TRUE(RunCreateHairpins(*context));
     TheModule.dispatch.CurrentRegion = nullptr;
 
@@ -166,7 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Hairpin{3, 1, 256, -78, 1, 2816, -58}},
         PairCase{"AWordBreaksThePair", "p", 1, 0, -60, "f", 2, 0, -60, true, 3, std::nullopt},
         PairCase{"TooWide", "p", 1, 0, -60, "f", 2, 1024, -60, false, 1, std::nullopt},
-        PairCase{"OneMeasureWide", "p", 1, 0, -60, "f", 1, 3072, -60, false, 1, Hairpin{3, 1, 256, -48, 1, 2816, -48}}),
+        PairCase{"OneMeasureWide", "p", 1, 0, -60, "f", 1, 3072, -60, false, 1, Hairpin{3, 1, 256, -48, 1, 2816, -48}},
+        PairCase{"EndsJustBeforeTheBarline", "p", 1, 0, -60, "f", 2, 255, -60, false, 3,
+                 Hairpin{3, 1, 256, -48, 1, 4095, -48}},
+        PairCase{"OnlyToTheRightMarking", "p", 1, 0, -60, "f", 2, 0, -60, false, 3,
+                 Hairpin{3, 1, 256, -48, 1, 3840, -48}, "f"},
+        PairCase{"NotToAnotherRightMarking", "p", 1, 0, -60, "ff", 2, 0, -60, false, 3, std::nullopt, "f"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class HairpinCommandTest : public testsupport::OrvexHostTest {};

@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmartSplitPointTest, ::testing::Values(
     SplitCase{"above the key range", "c4+g4+e5/2", "c3/2", {{orvex::SPLIT_HIGHEST_KEY, 59}}, "c4+g4+e5/2048", "c3/2048"},
     // A chord of one note that moves leaves a rest.
     SplitCase{"single note", "c4/2", "c3/2", {{orvex::SPLIT_MAX_UPPER_SPAN, 0}}, "r/2048", "c3+c4/2048"},
+    // The same upward: the lower hand's only note goes up and leaves a rest.
+    SplitCase{"single note up", "g4/2", "c4/2", {{orvex::SPLIT_MAX_LOWER_SPAN, 0}}, "c4+g4/2048", "r/2048"},
     // The tied c4 follows its first half, which moved for the wide chord.
     SplitCase{"tie followed", "c4~+c5/2 c4+e4/2", "c3/2 c3/2", {}, "c5/2048 e4/2048", "c3+c4~/2048 c3+c4/2048"},
     // Without the first move the tied note stays, although its chord is wide.

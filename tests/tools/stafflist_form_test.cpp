@@ -188,6 +188,15 @@ TEST_F(StaffListFormTest, FindingErrorsOnTheLastSystemFindsNone) {
     EXPECT_EQ(form.SysNum->Text(), "3");
 }
 
+TEST_F(StaffListFormTest, AClearedPageFieldGoesToPageOneAndItsFirstSystem) {
+    Open("staff \"A\"\nmeasures 2\npage\nlock 1 1\nlock 2 2\nlayout\n");
+    Set("PgNum", "");
+    Click("relative");
+    TStaffListManager& form = Show(2);
+    EXPECT_EQ(form.PgNum->Text(), "1");
+    EXPECT_EQ(form.SysNum->Text(), "1");
+}
+
 TEST_F(StaffListFormTest, OptimizeShowsTheStavesThatPlay) {
     Open(kTrio);
     Click("ReOptimize");
