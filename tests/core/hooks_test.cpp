@@ -355,6 +355,14 @@ TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
     win::UnhookWindowsHookEx(s_guard);
 }
 
+// Outside the NT family a NumLock assignment acts on the release; its press is swallowed.
+TEST_F(HooksTest, ANumLockAssignmentOutsideTheNtFamilyActsOnTheRelease) {
+    TheModule.process.IsNT = false;
+    Remap({Assignment(win::VK_NUMLOCK, 'B')});
+    Press(win::VK_NUMLOCK);
+    EXPECT_EQ(m_hostKeys, std::vector<std::string>{"B"});
+}
+
 // HOME, END, DEL and Backspace are mapped to themselves with "(ask)" by default: the question
 // comes before anything else; OK lets the key reach the host, Cancel swallows it.
 TEST_F(HooksTest, AKeyMappedToItselfAsksBeforeItReachesTheHost) {

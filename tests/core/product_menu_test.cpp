@@ -102,31 +102,38 @@ TEST_F(ProductMenuTest, WithTheOptionOffTheMenuOpensThePluginsMenu) {
     EXPECT_EQ(Items(win::GetSubMenu(TheModule.productMenu.ProductMenu, 2))[0], "&Flageolette...");
 }
 
-TEST_F(ProductMenuTest, OldHostsMoveTheOtherPluginsIntoColumns) {
+class OldHostColumnsTest : public ProductMenuTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OldHostColumnsTest, OldHostsMoveTheOtherPluginsIntoColumns) {
     // A host of 1997 whose plug-ins menu holds 30 other entries besides Orvex188's 72.
+    const bool onBar = GetParam();  // the Orvex menu on the menu bar, or at the top of the extra menu
     StartHost(0x03800001);
     const win::Hmenu plugins = m_host->PluginsMenu();
     for (uint32_t i = 0; i < 30; ++i) {
         win::AppendMenu(plugins, win::MF_STRING, 50000 + i, "Other " + std::to_string(i));
     }
-    TheModule.process.MenuOnMenuBar = false;
+    TheModule.process.MenuOnMenuBar = onBar;
     BuildProductMenu();
     ASSERT_TRUE(TheModule.productMenu.MenuBuilt);
     const win::Hmenu bar = win::GetMenu(m_host->MainWindow());
     // The extra menu stands before the plug-ins menu (position 5 on a 1997 host).
     EXPECT_EQ(win::GetMenuString(bar, 5, win::MF_BYPOSITION), "Plug-&ins");
     const win::Hmenu extra = win::GetSubMenu(bar, 5);
-    ASSERT_EQ(win::GetMenuItemCount(extra), 31);  // the product menu, then the 30 copies
-    EXPECT_EQ(win::GetSubMenu(extra, 0), TheModule.productMenu.ProductMenu);
-    // columns = 2, per column = (30 + 2 + 1 - 1) / 2 = 16: the 16th copy starts a column.
+    const int32_t first = onBar ? 0 : 1;  // off: the product menu, then the 30 copies
+    ASSERT_EQ(win::GetMenuItemCount(extra), 30 + first);
+    EXPECT_EQ(win::GetSubMenu(extra, 0), onBar ? win::kNoMenu : TheModule.productMenu.ProductMenu);
+    // columns = 2; off: per column = (30 + 2 + 1 - 1) / 2 = 16, counted from the product menu;
+    // on: per column = (30 + 2 - 1) / 2 = 15. Either way the 16th copy starts a column.
     for (int32_t copy = 0; copy < 30; ++copy) {
-        const bool breaks =
-            (win::GetMenuState(extra, static_cast<uint32_t>(copy + 1), win::MF_BYPOSITION) & win::MF_MENUBARBREAK) != 0;
+        const bool breaks = (win::GetMenuState(extra, static_cast<uint32_t>(copy + first), win::MF_BYPOSITION) &
+                             win::MF_MENUBARBREAK) != 0;
         EXPECT_EQ(breaks, copy == 15) << "copy " << copy;
     }
     // The other plug-ins keep their own entries in the host's menu.
     EXPECT_EQ(win::GetMenuItemCount(plugins), 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuOnMenuBar, OldHostColumnsTest, testing::Bool());
 
 TEST_F(ProductMenuTest, SubmenuOfOnlyOurEntriesDisappears) {
     StartHost();

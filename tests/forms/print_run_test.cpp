@@ -171,9 +171,10 @@ TEST_F(PrintRunTest, CancelInTheCopiesFormPrintsNothing) {
 
 TEST_F(PrintRunTest, GoWithoutASelectedFileDoesNothing) {
     WriteScores({"Alto.MUS"});
-    Print({{}, "1", ""});
+    Print({{}, "1", "", true});
     EXPECT_TRUE(HostLines().empty());
     EXPECT_EQ(TheModule.hooks.PrintContext, nullptr);
+    EXPECT_EQ(win::FormShowCount("TfmCopies"), 0u);  // not even with individual copies checked
 }
 
 TEST_F(PrintRunTest, AFileTheHostCannotOpenStopsTheRunBeforeAnythingElseIsPrintedOrClosed) {
