@@ -310,8 +310,8 @@ TEST_F(MenuCacheTest, AddKeepsNamedItemsOnlyAndCutsLongCaptions) {
     MenuCache_Add(edit, 1, 2, 1, "--- part ---");
     EXPECT_TRUE(TheModule.options.MenuCache.empty());
     MenuCache_Add(edit, 3, 3, 2, std::string(50, 'x'));
-    // "ü" is two bytes: a caption is never cut inside a character.
-    MenuCache_Add(edit, 4, 4, 2, std::string(43, 'y') + "üz");
+    // "ß" is two bytes (the second one odd): a caption is never cut inside a character.
+    MenuCache_Add(edit, 4, 4, 2, std::string(43, 'y') + "ßz");
     // A caption of exactly 44 bytes is kept whole, and no byte after it is read (it need not end
     // in a NUL).
     const std::vector<char> full(44, 'w');
