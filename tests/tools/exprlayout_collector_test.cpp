@@ -160,6 +160,21 @@ TEST_F(CollectorTest, ConvertingGivesEachStaffItsCopyWithItsOwnAdjustment) {
     EXPECT_EQ(Assignments(1), (std::vector<Assignment>{{300, -60, 0x1001}, {324, -72, 0x1002}}));
 }
 
+// The part explosion copies a staff's place to the target staff only when it moves the expression.
+TEST_F(CollectorTest, ExplodingCopiesAPlaceThatMovesToTheTargetStaff) {
+    AddAssignment(1, {300, -60, 0x0800}, 7);
+    AddRecord(kTagExpressionPlace, 1, 0, {1, 7, -1, 0});
+    AddAssignment(2, {300, -60, 0x0800}, 7);
+    AddRecord(kTagExpressionPlace, 2, 0, {1, 7, 0, 0});
+    CollectSwitches explode;
+    explode.staffFilter = 1;
+    explode.targetStaff = 2;
+    CollectRegionExpressions(orvex::DispatcherEnvironment(), m_list, 1, 2, m_region, explode);
+    EXPECT_EQ(StoredWord(RecordKey::Other(kTagExpressionPlace, 1, 1), 0), 2);
+    EXPECT_EQ(StoredWord(RecordKey::Other(kTagExpressionPlace, 1, 1), 4), -1);
+    EXPECT_EQ(Stored(RecordKey::Other(kTagExpressionPlace, 2, 1)), nullptr);
+}
+
 struct AttachCase {
     const char* name;
     int16_t position;
