@@ -175,6 +175,16 @@ TEST_F(CollectorTest, ExplodingCopiesAPlaceThatMovesToTheTargetStaff) {
     EXPECT_EQ(Stored(RecordKey::Other(kTagExpressionPlace, 2, 1)), nullptr);
 }
 
+// A list-based expression without places gets the link after the highest of its measure.
+TEST_F(CollectorTest, ANewLinkComesAfterTheHighestOfTheMeasure) {
+    AddRecord(kTagExpressionPlace, 1, 0, {1, 9});
+    AddRecord(kTagExpressionPlace, 1, 1, {1, 4});
+    AddAssignment(1, {300, -60, 0});
+    CollectRegionExpressions(orvex::DispatcherEnvironment(), m_list, 1, 2, m_region, {});
+    ASSERT_EQ(m_list.Count(), 1);
+    EXPECT_EQ(hostapi::ReadI16(m_list.At(0)->StoredRecord(), 6), 10);
+}
+
 struct AttachCase {
     const char* name;
     int16_t position;
