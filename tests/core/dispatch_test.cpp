@@ -478,6 +478,15 @@ TEST_F(DispatchTest, ACommandChosenWhileTheSecondPassWaitsRunsAfterIt) {
               1);
 }
 
+// A key launch of the general options' tool (item 21) does nothing and answers 1; the call
+// answers it because the waiting second pass, run first, wrote to the document.
+TEST_F(DispatchTest, AKeyLaunchOfTheGeneralOptionsAnswers1) {
+    ChooseNewSpacing();
+    TheModule.dispatch.RerunCode = ToolCode(ToolItem::Options);
+    EXPECT_EQ(Choose(kAbout), 1);
+    EXPECT_EQ(m_passes, (std::vector<int32_t>{0, 1}));
+}
+
 struct SpacingKeysCase {
     const char* name;
     host::Language language;
