@@ -102,6 +102,8 @@ TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
     ASSERT_EQ(info->itemCount, 1);
     EXPECT_EQ(info->items[0].usedSlots, 1);
     EXPECT_EQ(info->items[0].slots[0].layer, 1);
+    ASSERT_EQ(info->runs.size(), 1u);  // the second layer's one note: one column wide
+    EXPECT_EQ(info->runs[0].width, 1);
 }
 
 TEST(ExplosionNInfo, HigherLayerRunMovesInFrontUnlessLayersAreKeptApart) {
