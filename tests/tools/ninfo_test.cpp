@@ -104,6 +104,13 @@ TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
     EXPECT_EQ(info->items[0].slots[0].layer, 1);
     ASSERT_EQ(info->runs.size(), 1u);  // the second layer's one note: one column wide
     EXPECT_EQ(info->runs[0].width, 1);
+    // A half note, then one of the second voice: only the first voice's pass makes a run. The
+    // second voice's note fills its empty item's slot 0, no wider than the one column before it.
+    Cell voices;
+    voices.Add(0, 0, 2048, {0}).Add(0, 2048, 2048, {2}, hostapi::kEntryVoice2);
+    auto two = std::make_unique<orvex::NInfo>();
+    ASSERT_TRUE(Fill(*two, voices.Layers()));
+    EXPECT_EQ(two->runs.size(), 1u);
 }
 
 TEST(ExplosionNInfo, HigherLayerRunMovesInFrontUnlessLayersAreKeptApart) {
