@@ -89,6 +89,11 @@ TEST(ExplosionNInfo, IgnoredLayersPlaceNoSlotButStillMakeItems) {
     // The whole note covers the second item (it starts before p + 3 and lasts beyond it).
     EXPECT_EQ(info->items[1].usedSlots, 1);
     EXPECT_EQ(info->items[1].slots[0].layer, 0);
+    // A note 3 EDU after the item's position counts as sounding there already.
+    Cell late;
+    late.Add(0, 0, 4096, {5}).Add(1, 3, 4093, {7});
+    ASSERT_TRUE(Fill(*info, late.Layers()));
+    EXPECT_EQ(info->items[0].usedSlots, 2);
 }
 
 TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
