@@ -330,6 +330,18 @@ TEST_F(LayoutBeatChartTest, ProportionalityWidensTooNarrowElements) {
     EXPECT_EQ(context->RerunFlag, 1);
 }
 
+// A sixteenth, a dotted eighth, again: with the last note's factor at 0 the last dotted eighth
+// is widened by a ratio of 0, which is no widening: it only moves by the first one's 24.
+TEST_F(LayoutBeatChartTest, ProportionalityOfZeroLeavesTheLastElementsWidth) {
+    Open(
+        "staff \"A\"\nmeasures 1 time 2/4 width 244\n"
+        "beatchart 1 2048:220:0:0 0:20:60:0 256:60:120:0 1024:120:160:0 1280:160:220:0\n");
+    std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
+    context->MoreOptions[MORE_PROPORTIONALITY_LAST_NOTE].value = 0;
+    EXPECT_TRUE(Apply(*context));
+    EXPECT_EQ(StoredChart(1).back(), (Record{1280, 184, 244, 0}));
+}
+
 TEST_F(LayoutBeatChartTest, ProportionalityRepeatsAMeasureAtMostTenMoreTimes) {
     Open(kDottedChart);
     std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);

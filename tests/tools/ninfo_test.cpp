@@ -89,6 +89,11 @@ TEST(ExplosionNInfo, IgnoredLayersPlaceNoSlotButStillMakeItems) {
     // The whole note covers the second item (it starts before p + 3 and lasts beyond it).
     EXPECT_EQ(info->items[1].usedSlots, 1);
     EXPECT_EQ(info->items[1].slots[0].layer, 0);
+    // A note 3 EDU after the item's position counts as sounding there already.
+    Cell late;
+    late.Add(0, 0, 4096, {5}).Add(1, 3, 4093, {7});
+    ASSERT_TRUE(Fill(*info, late.Layers()));
+    EXPECT_EQ(info->items[0].usedSlots, 2);
 }
 
 TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
@@ -102,6 +107,15 @@ TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
     ASSERT_EQ(info->itemCount, 1);
     EXPECT_EQ(info->items[0].usedSlots, 1);
     EXPECT_EQ(info->items[0].slots[0].layer, 1);
+    ASSERT_EQ(info->runs.size(), 1u);  // the second layer's one note: one column wide
+    EXPECT_EQ(info->runs[0].width, 1);
+    // A half note, then one of the second voice: only the first voice's pass makes a run. The
+    // second voice's note fills its empty item's slot 0, no wider than the one column before it.
+    Cell voices;
+    voices.Add(0, 0, 2048, {0}).Add(0, 2048, 2048, {2}, hostapi::kEntryVoice2);
+    auto two = std::make_unique<orvex::NInfo>();
+    ASSERT_TRUE(Fill(*two, voices.Layers()));
+    EXPECT_EQ(two->runs.size(), 1u);
 }
 
 TEST(ExplosionNInfo, HigherLayerRunMovesInFrontUnlessLayersAreKeptApart) {

@@ -179,6 +179,12 @@ TEST_F(StaffListKernelTest, From2001TheFirstStaffPositionGoesIntoTheSystemRecord
     const host::RecordKey system = host::RecordKey::Other(hostapi::kTagStaffSystem2001, 1, 0);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -100);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
+    // The violin leaves: the flute alone, moved to -120, gives the offset too.
+    kernel.VisibleFlags[2] = false;
+    kernel.Positions[0] = -120;
+    SlmState().dirty = true;
+    kernel.Apply(false);
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -120);
     // A score without staves, reset, gives its system no first staff to take the offset from.
     Open("measures 1\nsystem 1 1\n", 2001);
     SetTopStaffOffset(1, -60);
