@@ -461,6 +461,7 @@ measures 2
 notes 1 1 r/2 r/4 c5/4
 notes 1 2 e5/4 r/4 r/2
 shape 25 1 1:3 2:1 offset 0 endoffset 20
+midi 1 2 2048 pitchwheel 10000
 )");
     Select(1, 1, 1, 2);
     RunPlayback(
@@ -470,7 +471,8 @@ shape 25 1 1:3 2:1 offset 0 endoffset 20
     EXPECT_EQ(Events(1),
               "3072:224:0:64 3075:176:101:0 3077:176:100:0 3079:176:6:12 3328:224:42:69 "
               "3584:224:85:74 3840:224:127:79 ");
-    EXPECT_EQ(Events(2), "0:224:0:64 ");
+    // A bend after the glide's end in its last measure (10000 = 78 x 128 + 16) stays.
+    EXPECT_EQ(Events(2), "0:224:0:64 2048:224:16:78 ");
 }
 
 TEST_F(PlaybackTest, AHairpinRampsFromTheVolumeInEffectAndClampsAt127) {
