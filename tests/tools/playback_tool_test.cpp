@@ -493,6 +493,11 @@ shape 3 1 1@0 1@2048
     EXPECT_EQ(Events(1), "0:176:7:100 1024:176:7:113 ");
     EXPECT_EQ(Events(2), "0:176:7:64 ");
     EXPECT_TRUE(View(Cell(1, 1)[0]).has(hostapi::kEntryNote));
+    // Over 30 changes a quarter only when the user is sure: declined, the ramp stays as it was.
+    Answer("NoBtn");
+    RunPlayback(
+        {kHairpins, {"Volume changes per quarter note:", "40"}, {"Set to 64 at the beginning of the piece?", "0"}});
+    EXPECT_EQ(Events(1), "0:176:7:100 1024:176:7:113 ");
 }
 
 TEST_F(PlaybackTest, RemoveWithGlissandiAndTrillsOffTakesOnlyTheVolume) {
