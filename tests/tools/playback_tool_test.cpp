@@ -740,6 +740,8 @@ TEST(PlaybackOptionsTest, RowsAreKeptInTheDialogsRanges) {
     EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), std::nullopt);
     context->Options[orvex::PLAYBACK_TRILL_INTERVAL].text = "99";
     EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), 24);
+    context->Options[orvex::PLAYBACK_TRILL_INTERVAL].text = "+5";
+    EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), 5);
 }
 
 ORDINARY_MUSIC_CASES(Playback, "tests/tools/ordinary.cases", "playback");
