@@ -473,6 +473,10 @@ midi 1 2 2048 pitchwheel 10000
               "3584:224:85:74 3840:224:127:79 ");
     // A bend after the glide's end in its last measure (10000 = 78 x 128 + 16) stays.
     EXPECT_EQ(Events(2), "0:224:0:64 2048:224:16:78 ");
+    // Remove up to EDU 1 of measure 2: the wheel at 0 goes back to the centre, the bend stays.
+    SelectPositions(1, 1, 2, 0, 2, 1);
+    RunPlayback({kGlissandi}, "btExtra1");
+    EXPECT_EQ(Events(2), "0:224:0:64 2048:224:16:78 ");
 }
 
 TEST_F(PlaybackTest, AHairpinRampsFromTheVolumeInEffectAndClampsAt127) {
