@@ -583,17 +583,18 @@ shape 14 1 1@3072 2@1024
     EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "cancel the operation."});
 }
 
-// No at the barline's question: the effect's notes written so far go again, its note still
-// sounds, and the user's music in measure 2 stays.
+// No at the second barline's question: the effect's notes written so far (measures 1 and 2) go
+// again, its note still sounds, and the user's music in measure 3 stays.
 TEST_F(PlaybackTest, NoAtTheBarlineTakesTheEffectBack) {
     StartViolin(R"(
-measures 2
+measures 3
 notes 1 1 r/2 r/4 c5~/4
-notes 1 2 c5/4 r/4 r/2
-notes 1 2 layer 4 g4/1
-shape 14 1 1@3072 2@1024
+notes 1 2 c5~/1
+notes 1 3 c5/4 r/4 r/2
+notes 1 3 layer 4 g4/1
+shape 14 1 1@3072 3@1024
 )");
-    Select(1, 1, 1, 2);
+    Select(1, 1, 1, 3);
     const Snapshot before = TakeSnapshot();
     Answer("NoBtn");
     RunPlayback({kTrills, {"Start trill after what percentage of duration:", "0"}});
