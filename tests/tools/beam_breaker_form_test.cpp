@@ -79,6 +79,9 @@ TEST_F(BeamBreakerFormTest, EnablingAndTheBoxesThatStayChecked) {
     form.BPonlywhen->SetChecked(false);
     form.OrStrangeRests->SetChecked(false);
     EXPECT_FALSE(form.BreakWhole->Enabled());
+    form.OrStrangeRests->SetChecked(true);  // one of the two is enough
+    EXPECT_TRUE(form.BreakWhole->Enabled());
+    form.OrStrangeRests->SetChecked(false);
     EXPECT_FALSE(form.PrimaryIfWrongDirection->Enabled());
     form.ForBeamedRests->SetChecked(true);
     EXPECT_TRUE(form.PrimaryIfWrongDirection->Enabled());

@@ -90,6 +90,15 @@ TEST_F(ChordStylesTest, CustomNamesGoInFrontOfTheSuffix) {
     EXPECT_EQ(Suffix(fSuffix), "F@0 A@" + std::to_string(Advance("F")) + " #@" + std::to_string(Advance("FA") + 5));
 }
 
+TEST_F(ChordStylesTest, ScalingWidensTheNamesAndTheSuffixShift) {
+    StartHost(kChordScore);
+    Run({{"Row11", "150"}});
+    // 12 x 150 / 100 = 18: the "7" moves right by 18 x 5 / 10 + the name's width at 150 %.
+    EXPECT_EQ(Suffix(Chord(0).second), "S@0 O@" + std::to_string(Advance("S", 150)) + " L@" +
+                                           std::to_string(Advance("SO", 150)) + " 7@" +
+                                           std::to_string(9 + Advance("SOL", 150)));
+}
+
 TEST_F(ChordStylesTest, GermanBNamesOnlyNaturalAndSharpB) {
     StartHost(kChordScore + std::string("chord 1 1:4 b#\n"));
     Run({{"Row0", "1"}, {"Row1", "0"}});

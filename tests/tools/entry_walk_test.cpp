@@ -231,6 +231,9 @@ TEST_F(MeasureCacheTest, SecondKeyFollowsTheDocumentOptionAsTheWalksOwnKeyDoes) 
     ASSERT_NE(cache.GetOrLoad(2), nullptr);
     EXPECT_EQ(cache.GetOrLoad(2)->KeyB(), 2);
     EXPECT_EQ(cache.Measures(), (std::vector<int32_t>{1, 2}));
+    // A cache made for measures 1-2 holds them at once.
+    orvex::TMeasures loaded(orvex::DispatcherEnvironment(), 1, 0, 1, 0, 1, 2);
+    EXPECT_EQ(loaded.Measures(), (std::vector<int32_t>{1, 2}));
 }
 
 }  // namespace

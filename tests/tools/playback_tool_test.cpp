@@ -461,6 +461,7 @@ measures 2
 notes 1 1 r/2 r/4 c5/4
 notes 1 2 e5/4 r/4 r/2
 shape 25 1 1:3 2:1 offset 0 endoffset 20
+midi 1 2 2048 pitchwheel 10000
 )");
     Select(1, 1, 1, 2);
     RunPlayback(
@@ -470,7 +471,12 @@ shape 25 1 1:3 2:1 offset 0 endoffset 20
     EXPECT_EQ(Events(1),
               "3072:224:0:64 3075:176:101:0 3077:176:100:0 3079:176:6:12 3328:224:42:69 "
               "3584:224:85:74 3840:224:127:79 ");
-    EXPECT_EQ(Events(2), "0:224:0:64 ");
+    // A bend after the glide's end in its last measure (10000 = 78 x 128 + 16) stays.
+    EXPECT_EQ(Events(2), "0:224:0:64 2048:224:16:78 ");
+    // Remove up to EDU 1 of measure 2: the wheel at 0 goes back to the centre, the bend stays.
+    SelectPositions(1, 1, 2, 0, 2, 1);
+    RunPlayback({kGlissandi}, "btExtra1");
+    EXPECT_EQ(Events(2), "0:224:0:64 2048:224:16:78 ");
 }
 
 TEST_F(PlaybackTest, AHairpinRampsFromTheVolumeInEffectAndClampsAt127) {
@@ -491,6 +497,11 @@ shape 3 1 1@0 1@2048
     EXPECT_EQ(Events(1), "0:176:7:100 1024:176:7:113 ");
     EXPECT_EQ(Events(2), "0:176:7:64 ");
     EXPECT_TRUE(View(Cell(1, 1)[0]).has(hostapi::kEntryNote));
+    // Over 30 changes a quarter only when the user is sure: declined, the ramp stays as it was.
+    Answer("NoBtn");
+    RunPlayback(
+        {kHairpins, {"Volume changes per quarter note:", "40"}, {"Set to 64 at the beginning of the piece?", "0"}});
+    EXPECT_EQ(Events(1), "0:176:7:100 1024:176:7:113 ");
 }
 
 TEST_F(PlaybackTest, RemoveWithGlissandiAndTrillsOffTakesOnlyTheVolume) {
@@ -572,17 +583,18 @@ shape 14 1 1@3072 2@1024
     EXPECT_EQ(Messages(), std::vector<std::string>{kLayerQuestion + "cancel the operation."});
 }
 
-// No at the barline's question: the effect's notes written so far go again, its note still
-// sounds, and the user's music in measure 2 stays.
+// No at the second barline's question: the effect's notes written so far (measures 1 and 2) go
+// again, its note still sounds, and the user's music in measure 3 stays.
 TEST_F(PlaybackTest, NoAtTheBarlineTakesTheEffectBack) {
     StartViolin(R"(
-measures 2
+measures 3
 notes 1 1 r/2 r/4 c5~/4
-notes 1 2 c5/4 r/4 r/2
-notes 1 2 layer 4 g4/1
-shape 14 1 1@3072 2@1024
+notes 1 2 c5~/1
+notes 1 3 c5/4 r/4 r/2
+notes 1 3 layer 4 g4/1
+shape 14 1 1@3072 3@1024
 )");
-    Select(1, 1, 1, 2);
+    Select(1, 1, 1, 3);
     const Snapshot before = TakeSnapshot();
     Answer("NoBtn");
     RunPlayback({kTrills, {"Start trill after what percentage of duration:", "0"}});
@@ -733,6 +745,8 @@ TEST(PlaybackOptionsTest, RowsAreKeptInTheDialogsRanges) {
     EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), std::nullopt);
     context->Options[orvex::PLAYBACK_TRILL_INTERVAL].text = "99";
     EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), 24);
+    context->Options[orvex::PLAYBACK_TRILL_INTERVAL].text = "+5";
+    EXPECT_EQ(orvex::PlaybackOptions::Read(*context).ForcedInterval(), 5);
 }
 
 ORDINARY_MUSIC_CASES(Playback, "tests/tools/ordinary.cases", "playback");

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Filler, RestFillerTest, ::testing::Values(
     FillerCase{"double-dotted half", 3584, 8192, true, false, {3584}},
     FillerCase{"largest piece not a power of two", 4096, 3072, true, false, {1024, 3072}},
     FillerCase{"largest piece 0 cuts nothing", 2048, 0, false, false, {}},
+    FillerCase{"largest piece 1 cuts single EDUs", 3, 1, false, false, {1, 1, 1}},
     FillerCase{"at most fifty rests", 4096, 32, false, false, std::vector<hostapi::Edu>(50, 32)}),
     testsupport::NameBy(&FillerCase::name));
 // clang-format on

@@ -449,6 +449,8 @@ const AdjustmentCase kAdjustmentCases[] = {
     {"ListedNumberIsSmall",       0x41, 5, "Maestro",  false, "5", 15, 0,  false},
     {"OffCenterList",             0x41, 4, "Maestro",  false, "4", 15, 4,  false},
     {"Character27At23Points",     0x27, 6, "Maestro",  true,  "",  25, 6,  false, 23},
+    {"CharacterF8IsBig",          0xF8, 2, "Maestro",  true,  "",  25, 0,  false},
+    {"CharacterE8IsBigOffCenter", 0xE8, 2, "Maestro",  true,  "",  25, 7,  false},
 };
 // clang-format on
 
