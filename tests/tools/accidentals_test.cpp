@@ -164,6 +164,7 @@ const RespellCase kRespellCases[] = {
     {"FallAfterATritone",    "notes 1 1 c4/4 f#4/4 f4/4 eb4/4",        "C4 Gb4 F4 Eb4"},
     {"FallThenAFourth",      "notes 1 1 d4/4 f#4/4 f4/4 bb4/4",        "D4 Gb4 F4 Bb4"},
     {"FallThenASixth",       "notes 1 1 d4/4 f#4/4 f4/4 db5/4",        "D4 Gb4 F4 Db5"},
+    {"FallThenAHalfStepUp",  "notes 1 1 d4/4 f#4/4 f4/4 f#4/4",        "D4 Gb4 F4 Gb4"},
     {"TritoneRespellsNext",  "notes 1 1 c4/4 f#4/4 g#4/4 g4/4",        "C4 Gb4 Ab4 G4"},
     {"ChordOnOneLine",       "notes 1 1 d4/2 c4+c#4/2",                "D4 C4+Db4"},
     {"ChordAugmentedSecond", "notes 1 1 c4/2 c4+d#4/2",                "C4 C4+Eb4"},
