@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(BeamBreaker, BeamBreakerTest, ::testing::Values(
     BreakCase{"four equal sixteenths with break4", "c5/16 d5/16 e5/16 f5/16 r/4 r/2",
               [](orvex::BeamBreakOptions& o) { o.breakFourInTwo = 1; }, {2}, kAllLevels},
     BreakCase{"four mixed values at the half", "c5/16. d5/32 e5/16. f5/32 r/4 r/2", {}, {2}, kAllLevels},
+    // An eighth fills the first half: no break at the half, where the note before is not shorter
+    // than a part, and four equal thirty-seconds stay whole.
+    BreakCase{"an eighth before the half keeps its beam", "c5/8 d5/32 e5/32 f5/32 g5/32 r/4 r/2", {}, {}, {}},
     // Three parts of 256 EDU, but a duplet starts at the middle after notes as written: two halves.
     BreakCase{"a duplet at the middle halves three parts", "c5/32 d5/32 e5/32 {2:3 f5/32 g5/32} r/4", {}, {3}, kFromSecondLevel},
     BreakCase{"six thirty-seconds in three", "c5/32 d5/32 e5/32 f5/32 g5/32 a5/32", {}, {2, 4}, kFromSecondLevel},
