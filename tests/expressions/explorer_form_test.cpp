@@ -329,6 +329,15 @@ TEST_F(ExplorerFormTest, SizeStepAndNewFontAreRemembered) {
               std::make_tuple(1, std::string("Times New Roman"), 14));
 }
 
+// "Shrink to fit" turned off and on before opening names the five columns the explorer starts with.
+TEST_F(ExplorerFormTest, ShrinkToFitWhileLoadingNamesTheFiveColumns) {
+    OpenScore(kExplorerScore);
+    Make().xShrinkToFit->SetChecked(false);
+    m_form->xShrinkToFit->SetChecked(true);
+    m_form->Show();
+    EXPECT_EQ(m_form->State().ColumnsWanted, 5);
+}
+
 TEST_F(ExplorerFormTest, ReopeningChangesNothingItRemembers) {
     TTextExprForm& form = Show(kExplorerScore, false);
     const int32_t fontCol = ColumnOf(kKindFont);

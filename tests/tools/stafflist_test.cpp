@@ -196,6 +196,15 @@ TEST_F(StaffListKernelTest, From2001TheFirstStaffPositionGoesIntoTheSystemRecord
     EXPECT_TRUE(empty.Apply(false));
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -60);
     EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kFlags), 0x4000);
+    Open(kQuartet, 2001);  // an unchanged list stored with its first staff at -30, not 0, gives the offset -30
+    host::Bytes first = *Stored(stafflisttest::Usage(1, 0));
+    hostapi::WriteI32(first.data(), 8, -30);
+    Document().Records().Save(stafflisttest::Usage(1, 0), first);
+    TSLMKernel stored;
+    stored.LoadSystem(true);
+    SlmState().dirty = true;
+    stored.Apply(false);
+    EXPECT_EQ(StoredWord(system, hostapi::StaffSystemLayout::kTopStaffOffset), -30);
 }
 
 // A host of 2000 keeps no top staff offset in the system's list: its reset takes the score's.
