@@ -319,6 +319,16 @@ protected:
         return hostapi::ReadI16(EntryRecord("edIM", EntryNumber(1, 0)).data(),
                                 hostapi::ArticulationLayout::kVerticalOffset);
     }
+    /// Runs the collision pass over measure 1 with the rows `more` added; whether the slur's shape
+    /// stayed as it was.
+    bool KeepsTheShape(const std::vector<Setting>& more = {}) {
+        const host::Bytes before = Shape(1);
+        Select(1, 1, 1, 1);
+        std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
+        settings.insert(settings.end(), more.begin(), more.end());
+        RunTool(kSlurs, settings);
+        return Shape(1) == before;
+    }
 };
 
 // The moved end's placement word by the slur's type (all stems down, so every type lies above):
@@ -372,35 +382,22 @@ TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
 TEST_F(SlurCollisionTest, AnIgnoredArticulationLeavesTheSlurAlone) {
     StartHost(kCollisionScore);
     PutStaccato();
-    const host::Bytes before = Shape(1);
-    Select(1, 1, 1, 1);
-    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
-    settings.emplace_back("Row9", "1");
-    RunTool(kSlurs, settings);
-    EXPECT_EQ(Shape(1), before);
+    EXPECT_TRUE(KeepsTheShape({{"Row9", "1"}}));
 }
 
 TEST_F(SlurCollisionTest, AStaccatoHighAboveLeavesTheSlurAlone) {
     StartHost(kCollisionScore);
     PutStaccato(60);  // at 37 (+1): the target -12 lies outside [22, 52]
-    const host::Bytes before = Shape(1);
-    Select(1, 1, 1, 1);
-    RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
-    EXPECT_EQ(Shape(1), before);
+    EXPECT_TRUE(KeepsTheShape());
 }
 
 TEST_F(SlurCollisionTest, ListedArticulationMovesAboveTheTip) {
     StartHost(kCollisionScore);
     PutStaccato();
-    const host::Bytes before = Shape(1);
-    Select(1, 1, 1, 1);
     // Row 12 shows once row 5 is ticked.
-    std::vector<Setting> settings = SlurRows(0, 0, 0, 0, 1);
-    settings.emplace_back("Row12", "3, 1");
-    RunTool(kSlurs, settings);
+    EXPECT_TRUE(KeepsTheShape({{"Row12", "3, 1"}}));
     // Needed: (adjustment 15 + target -12) - base -24 = 27, less the off-center 1.
     EXPECT_EQ(ArticulationOffset(), 26);
-    EXPECT_EQ(Shape(1), before);
 }
 
 TEST_F(SlurCollisionTest, WithoutALayoutTheUserIsToldAndNothingChanges) {
