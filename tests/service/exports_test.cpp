@@ -3,58 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/hostapi/bytes.h"
 #include "platform/win/modules.h"
 #include "service/lumvar_api.h"
 #include "service/lumvar_exports.h"
+#include "tests/support/data_cases.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-// clang-format off
-/// The names Orvex188 binds, in its order.
-const std::array<const char*, 86> kBoundNames = {
-    "pLUMVAR_InitByFinale",
-    "pLUMVAR_Version", "pFTX_FinaleVersion", "pFTX_FinaleWindow", "pLUMVAR_HandShake", "pLUMVAR_RawFXTVersion",
-    "pLUMVAR_DialogBox", "pFTX_CountItems", "pFTX_GetLayoutInfo", "pFTX_SystemRangeOnPage", "pFTX_GetInstrumentList",
-    "pFTX_CountInstruments", "pFTX_GetStaffEnduction", "pFTX_ExtractedPartIsUsed", "pFTX_LoadStaffSystemSpec",
-    "pFTX_SaveStaffSystemSpec", "pFTX_ChangeLayoutInfo", "pFTX_LoadURL", "pFTX_GetDocumentWindow", "pFTX_IsPageView",
-    "pFTX_GetCurrentPage", "pFTX_GetControl", "pFTX_ShowControl", "pFTX_GetDlgPos", "pFTX_SetDlgPos",
-    "pFTX_KeyPressed", "pFTX_ToggleCheckbox", "pFTX_StripCarets", "pFTX_GetRawText", "pFTX_SetRawText",
-    "pFTX_GetTextBlock", "pFTX_SetTextBlock", "pFTX_GetInstName", "pLUMVAR_GetGlobals", "pFTX_Allow2ndMonitor",
-    "pFTX_ULWhenNeeded", "pFTXW_ReadSettings", "pFTXW_WriteSettings", "pFTX_LoadDetail", "pFTX_SaveDetail",
-    "pFTX_CreateDetail", "pFTX_DeleteDetail", "pFTX_LoadEntryDetail", "pFTX_SaveEntryDetail",
-    "pFTX_CreateEntryDetail", "pFTX_DeleteEntryDetail", "pFTX_LoadOther", "pFTX_SaveOther", "pFTX_CreateOther",
-    "pFTX_DeleteOther", "pFTX_PreviousOther", "pFTX_NextOther", "pFTX_LoadGlobal", "pFTXW_GetINIFileName",
-    "pFTX_printfOutput", "pFTX_SplitEDU", "pFTX_MakeEDU", "pFTX_ErrorBeep", "pFTX_GetScrollViewMeasure",
-    "pFTX_LeftmostMeasure", "pFTX_SetFinaleInFocus", "pFTX_ToggleWindowSize", "pFTX_StringToMeasure",
-    "pFTX_MeasureToString", "pFTX_GetGroupName", "pFTX_GetStaffsetName", "pFTX_GetSystemName",
-    "pFTX_GetInstNameInIUList", "pFTX_NextInstrument", "pFTX_PrevInstrument", "pFTX_GetIUListForSystem",
-    "pFTX_IsWithinInstRange", "pFTX_UserLanguage", "pLUMVAR_SetNotifyHook", "pFTX_ReturnFocusToFinale",
-    "pFTX_NonFocusCollapse", "pFTX_GetFANSlotInfo", "pFTX_GetFANInfo", "pFTX_GetFANExtendedInfo", "pFTX_TranslateID",
-    "pFTX_TranslateWord", "pFTX_TranslateFromTable", "pFTX_DurationString", "pFTXW_ResolveShortcuts",
-    "pFTX_TranslateString", "pFTX_TextLength"};
-const std::array<const char*, 7> kEntryPoints = {
-    "DllEntryPoint", "FinaleExtensionVersion", "FinaleExtensionInit", "FinaleExtensionEnumerate",
-    "FinaleExtensionInvoke", "FinaleExtensionGetMenuStatus", "FinaleExtensionTerminate"};
-// clang-format on
+/// The names Orvex188 binds, in its order ("BoundNames"), or the module's entry points ("EntryPoints").
+std::vector<std::string> Names(std::string_view listing) {
+    return testsupport::DataListing("service/exports.cases", listing);
+}
 
 TEST(LumvarExportsTest, InProcessEveryNameResolves) {
-    for (const char* name : kBoundNames) {
+    const std::vector<std::string> bound = Names("BoundNames");
+    const std::vector<std::string> entryPoints = Names("EntryPoints");
+    ASSERT_EQ(bound.size(), 86u);
+    for (const std::string& name : bound) {
         EXPECT_NE(lumvar::LumvarExport(name), nullptr) << name;
     }
-    for (const char* name : kEntryPoints) {
+    for (const std::string& name : entryPoints) {
         EXPECT_NE(lumvar::LumvarExport(name), nullptr) << name;
     }
-    EXPECT_EQ(lumvar::LumvarExportNames().size(), kBoundNames.size() + kEntryPoints.size());
+    EXPECT_EQ(lumvar::LumvarExportNames().size(), bound.size() + entryPoints.size());
     EXPECT_EQ(lumvar::LumvarExport("pFTX_Nothing"), nullptr);
     EXPECT_EQ(lumvar::LumvarExport("pftx_countitems"), nullptr);  // names are exact
     // The services come in binding order after the entry points.
-    for (size_t i = 0; i < kBoundNames.size(); ++i) {
-        EXPECT_EQ(lumvar::LumvarExportNames()[kEntryPoints.size() + i], kBoundNames[i]);
+    for (size_t i = 0; i < bound.size(); ++i) {
+        EXPECT_EQ(lumvar::LumvarExportNames()[entryPoints.size() + i], bound[i]);
     }
 }
 

@@ -155,6 +155,16 @@ protected:
         imports.FontNumber = FakeFontNumber;
         lumvar::UseHostImports(imports);
     }
+    /// Each lookup answers `error` (the extended one asked for entry `entry`).
+    static void ExpectEveryLookupFails(int16_t entry, int16_t error) {
+        int16_t err = -1;
+        EXPECT_EQ(lumvar::GetFANInfo(0, 0, &err), -1);
+        EXPECT_EQ(err, error);
+        std::array<uint8_t, 26> slot{};
+        EXPECT_EQ(lumvar::GetFANSlotInfo(5, 33, slot.data(), 26), error);
+        std::array<char, 80> name{};
+        EXPECT_EQ(lumvar::GetFANExtendedInfo(entry, name.data(), 80, 0), error);
+    }
     std::vector<std::string> Table() {
         std::vector<std::string> table;
         for (const auto& font : lumvar::AnnotatedFonts()) {
@@ -174,26 +184,14 @@ protected:
 TEST_F(FontAnnotationsTest, Host2000ReadsNothing) {
     StartLumvar(0x05000005);
     EXPECT_EQ(lumvar::FontAnnotationState(), lumvar::FAN_OLD_HOST);
-    int16_t err = -1;
-    EXPECT_EQ(lumvar::GetFANInfo(0, 0, &err), -1);
-    EXPECT_EQ(err, 3);
-    std::array<uint8_t, 26> slot{};
-    EXPECT_EQ(lumvar::GetFANSlotInfo(5, 33, slot.data(), 26), 3);
-    std::array<char, 80> name{};
-    EXPECT_EQ(lumvar::GetFANExtendedInfo(1, name.data(), 80, 0), 3);
+    ExpectEveryLookupFails(1, 3);
 }
 
 TEST_F(FontAnnotationsTest, NoFolderInTheSettingsFile) {
     SettingsFile("");
     StartLumvar(0x06000200);
     EXPECT_EQ(lumvar::FontAnnotationState(), lumvar::FAN_NO_FOLDER);
-    int16_t err = -1;
-    EXPECT_EQ(lumvar::GetFANInfo(0, 0, &err), -1);
-    EXPECT_EQ(err, 7);
-    std::array<uint8_t, 26> slot{};
-    EXPECT_EQ(lumvar::GetFANSlotInfo(5, 33, slot.data(), 26), 7);
-    std::array<char, 80> name{};
-    EXPECT_EQ(lumvar::GetFANExtendedInfo(2, name.data(), 80, 0), 7);
+    ExpectEveryLookupFails(2, 7);
 }
 
 TEST_F(FontAnnotationsTest, ReadsEveryFileOfTheFolder) {
