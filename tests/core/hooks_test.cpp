@@ -454,12 +454,14 @@ TEST_F(HooksTest, UnloadRemovesTheHooks) {
     EXPECT_EQ(win::HookCount(win::WH_GETMESSAGE), 0u);
     Press(win::VK_TAB);
     EXPECT_EQ(m_hostKeys, std::vector<std::string>{"Tab"});
+    RestartTNow(50);  // a step signal after the unload makes the timer anew, which the install below keeps
     // Without the host's window its process cannot be opened, and no hook is put in.
     win::CloseHandle(std::exchange(TheModule.hooks.HostProcess, win::kNoHandle));
     const win::Hwnd window = std::exchange(TheAccessLayer.host.window, win::kNoWindow);
     InstallHostHooks();
-    EXPECT_EQ(std::pair(TheModule.hooks.HostProcess, win::HookCount(win::WH_KEYBOARD)),
-              std::pair(win::kNoHandle, size_t{0}));
+    EXPECT_EQ(std::tuple(TheModule.hooks.HostProcess, win::HookCount(win::WH_KEYBOARD),
+                         TheModule.hooks.Now->Timer->Interval()),
+              std::tuple(win::kNoHandle, size_t{0}, 50u));
     TheAccessLayer.host.window = window;
 }
 
