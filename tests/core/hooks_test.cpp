@@ -264,10 +264,11 @@ TEST_F(HooksTest, KeyAssignmentsSendKeysOrMenuCommands) {
     KeyAssignment toKey = Assignment(win::VK_HOME, win::VK_END);
     toKey.bytes[KeyAssignment::kNewShift] = 1;  // replaced by Shift+End
     Remap({toMenu, toKey});
-    Press(win::VK_F2);
+    // The hook takes both presses (answers 1); the keys it sends for HOME reach the host.
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_HOME, 0), 1);
+    win::RunMessageLoop();
     EXPECT_EQ(m_commands, std::vector<uint32_t>{76037});
-    EXPECT_TRUE(m_hostKeys.empty());
-    Press(win::VK_HOME);
     EXPECT_EQ(m_hostKeys, (std::vector<std::string>{"Shift", "End"}));
     EXPECT_EQ(win::GetKeyState(win::VK_SHIFT) & 0x8000, 0);  // Shift released again
 }
@@ -281,7 +282,10 @@ TEST_F(HooksTest, AKeyAssignedToAPluginCommandLaunchesIt) {
     Remap({command});
     TheModule.process.ToolOptionsA[alignrow::kMode].value = 7;  // left over from an earlier launch
     TheModule.process.ToolOptionsB[morerow::kEachSystem].value = 3;
-    Press(win::VK_F2);
+    // The press launches, and its release is taken too (the hook answers 1 to both).
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, INT32_MIN), 1);
+    win::RunMessageLoop();
     EXPECT_EQ(TheModule.dispatch.RerunCode, 181);
     EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMode].value, 0);
     EXPECT_EQ(TheModule.process.ToolOptionsB[morerow::kEachSystem].value, 0);
@@ -293,7 +297,7 @@ TEST_F(HooksTest, AKeyAssignedToAPluginCommandLaunchesIt) {
 TEST_F(HooksTest, ConfirmationAnsweredCancelSwallowsTheKey) {
     Remap({Assignment(win::VK_DELETE, win::VK_BACK, KeyAssignment::kAsk)});
     win::QueueMessageBoxAnswer(win::IDCANCEL);
-    Press(win::VK_DELETE);
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_DELETE, 0), 1);  // the press, swallowed
     EXPECT_TRUE(m_hostKeys.empty());
     EXPECT_TRUE(m_commands.empty());
     const auto& lines = win::TranscriptLines();
