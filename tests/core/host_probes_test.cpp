@@ -97,6 +97,10 @@ TEST_F(HostProbesTest, OldHostsShowLayersByTheirMenu) {
     win::CheckMenuItem(view, 300, win::MF_BYCOMMAND | win::MF_CHECKED);
     EXPECT_FALSE(GetHostMenuItemState(window, 0));
     EXPECT_TRUE(GetHostMenuItemState(window, 1));
+    // A maximised document window's system menu (without a text) comes first on the bar.
+    win::InsertMenu(bar, 0, win::MF_BYPOSITION | win::MF_POPUP, static_cast<uint32_t>(win::CreatePopupMenu()), "");
+    EXPECT_FALSE(GetHostMenuItemState(window, 0));
+    EXPECT_TRUE(GetHostMenuItemState(win::CreateWindow({.className = "Finale"}), 0)) << "no menu bar: all layers show";
 
     TheAccessLayer.host.window = window;
     TheAccessLayer.host.year = 1998;
