@@ -116,31 +116,22 @@ TEST_F(StaffSystemsTest, AnUnlaidFirstSystemStaysWhenLayoutUpdatesAreOff) {
 }
 
 TEST_F(StaffSystemsTest, TheLoadAsksForOneLayoutAndStartsOver) {
-    Open("staff \"A\"\nmeasures 6 width 1000\nsystem 1 3\nsystem 0 0\n");
     TheModule.process.GeneralOptions[GO_AUTO_UPDATE_LAYOUT].value = 1;
+    Open("staff \"A\"\nmeasures 6 width 1000\nsystem 1 3\nsystem 0 0\n");
     TStaffSystems systems;
     EXPECT_EQ(systems.LayoutUpdates(), 1);
     ASSERT_EQ(systems.Count(), 3);
     EXPECT_EQ(systems.At(2).firstMeasure(), 5);
     EXPECT_EQ(systems.At(2).endMeasure(), 7);
-}
-
-TEST_F(StaffSystemsTest, AHostThatNeverLaysOutDoesNotKeepTheLoadGoing) {
-    Open("staff \"A\"\nmeasures 3\nsystem 0 0\nsystem 0 0\n");
-    TheModule.process.GeneralOptions[GO_AUTO_UPDATE_LAYOUT].value = 1;
-    m_host->SetLayoutHeld(true);
-    TStaffSystems systems;
-    EXPECT_EQ(systems.LayoutUpdates(), TStaffSystems::kMaxLayoutUpdates);
-    EXPECT_EQ(systems.Count(), 2) << "the records are taken as they are";
-}
-
-TEST_F(StaffSystemsTest, ALaterUnlaidSystemAfterAMissingMeasureAsksNothing) {
-    // System 2 follows a system whose end measure (9) does not exist.
+    // A later unlaid system after a system whose end measure (9) does not exist asks nothing.
     Open("staff \"A\"\nmeasures 8\nsystem 1 8\nsystem 0 0\n");
-    TheModule.process.GeneralOptions[GO_AUTO_UPDATE_LAYOUT].value = 1;
-    TStaffSystems systems;
-    EXPECT_EQ(systems.LayoutUpdates(), 0);
-    EXPECT_EQ(systems.Count(), 2);
+    TStaffSystems later;
+    EXPECT_EQ(std::pair(later.LayoutUpdates(), later.Count()), std::pair(0, 2));
+    // A host that never lays out does not keep the load going: the records are taken as they are.
+    Open("staff \"A\"\nmeasures 3\nsystem 0 0\nsystem 0 0\n");
+    m_host->SetLayoutHeld(true);
+    TStaffSystems held;
+    EXPECT_EQ(std::pair(held.LayoutUpdates(), held.Count()), std::pair(TStaffSystems::kMaxLayoutUpdates, 2));
 }
 
 struct MeasureCase {
