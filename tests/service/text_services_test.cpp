@@ -63,17 +63,14 @@ TEST_F(TextServicesTest, WithoutRegionsTheMeasureIsItsOwnNumber) {
 
 TEST_F(TextServicesTest, RegionsNumberTheirMeasures) {
     Region(1, {.first = 1, .end = 11, .offset = 0});
-    Region(2, {.first = 11, .end = 21, .offset = 10});
-    EXPECT_EQ(Shown(5), "5");
-    EXPECT_EQ(Shown(12), "12");
-    EXPECT_EQ(Shown(23), "#23");  // no region holds it
+    Region(2, {.first = 11, .end = 21, .offset = 10});  // measure 23 is in no region
+    EXPECT_EQ((std::vector{Shown(5), Shown(12), Shown(23)}), (std::vector<std::string>{"5", "12", "#23"}));
 }
 
 TEST_F(TextServicesTest, ANumberTwoRegionsShowIsGivenWithItsRegion) {
     Region(1, {.first = 1, .end = 11, .offset = 0});
     Region(2, {.first = 11, .end = 21, .offset = 0});
-    EXPECT_EQ(Shown(5), "1:5");
-    EXPECT_EQ(Shown(12), "2:2");
+    EXPECT_EQ((std::vector{Shown(5), Shown(12)}), (std::vector<std::string>{"1:5", "2:2"}));
 }
 
 TEST_F(TextServicesTest, ANumberThatIsNoMeasureOfAnyRegionIsGivenWithItsRegion) {
