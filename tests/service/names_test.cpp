@@ -37,6 +37,13 @@ protected:
         }
         SaveDetail("SDNG", list, number, Words(30, {{0, first}, {2, last}, {4, *name != '\0' ? block : int16_t{0}}}));
     }
+    /// Staves first + 1, first + 2, ... of list `list`, 200 EVPU apart, with these full names.
+    void ListedStaves(int16_t list, const std::vector<const char*>& names, int16_t first = 0) {
+        for (int16_t i = 0; i < static_cast<int16_t>(names.size()); ++i) {
+            NamedStaff(static_cast<int16_t>(first + 1 + i), names[static_cast<size_t>(i)]);
+            ListEntry(list, i, static_cast<int16_t>(first + 1 + i), -200 * i);
+        }
+    }
     std::string Name(int16_t staff, bool fallback = true, int16_t list = 0, bool markHidden = false) {
         return lumvar::GetInstNameInIUList(staff, fallback ? 1 : 0, list, markHidden ? 1 : 0);
     }
@@ -64,10 +71,7 @@ TEST_F(NamesTest, HiddenStavesAreMarked) {
 }
 
 TEST_F(NamesTest, UnnamedStavesTakeTheirGroupsNameAndPlace) {
-    for (int16_t s = 1; s <= 7; ++s) {
-        NamedStaff(s, "");
-        ListEntry(0, static_cast<int16_t>(s - 1), s, -200 * (s - 1));
-    }
+    ListedStaves(0, std::vector<const char*>(7, ""));
     Group(0, 1, 1, 2, "Violins");
     Group(0, 2, 3, 5, "Brass");
     Group(0, 3, 3, 4, "Horns");  // the smaller group holding 3 and 4 wins
@@ -96,10 +100,7 @@ TEST_F(NamesTest, NamesLeaveTheClientsTranslationsAlone) {
 }
 
 TEST_F(NamesTest, AGroupWithoutNameGivesWayToOneWithIt) {
-    for (int16_t s = 1; s <= 3; ++s) {
-        NamedStaff(s, "");
-        ListEntry(0, static_cast<int16_t>(s - 1), s, -200 * (s - 1));
-    }
+    ListedStaves(0, std::vector<const char*>(3, ""));
     Group(0, 1, 1, 3, "Choir");
     Group(0, 2, 2, 3, "");
     EXPECT_EQ(Name(2), "Choir [2/3]");
@@ -174,11 +175,7 @@ class ListNamesTest : public NamesTest {
 protected:
     void SetUp() override {
         NamesTest::SetUp();
-        const char* names[] = {"Flute", "Oboe", "Clarinet", "Bassoon"};
-        for (int16_t s = 1; s <= 4; ++s) {
-            NamedStaff(s, names[s - 1]);
-            ListEntry(-36, static_cast<int16_t>(s - 1), s, -200 * (s - 1));
-        }
+        ListedStaves(-36, {"Flute", "Oboe", "Clarinet", "Bassoon"});
     }
     std::string SetName(int16_t flags, int16_t width, int16_t set = 1) {
         int16_t err = -1;
@@ -216,11 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, ListNameFlagsTest, ::testing::Values(
 // clang-format on
 
 TEST_F(ListNamesTest, RunsOfOneWordAreMerged) {
-    const char* names[] = {"Violin 1", "Violin 2", "Violin 3", "Viola"};
-    for (int16_t s = 1; s <= 4; ++s) {
-        NamedStaff(static_cast<int16_t>(10 + s), names[s - 1]);
-        ListEntry(-35, static_cast<int16_t>(s - 1), static_cast<int16_t>(10 + s), -200 * (s - 1));
-    }
+    ListedStaves(-35, {"Violin 1", "Violin 2", "Violin 3", "Viola"}, 10);
     EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Violin (*2), Violin 3, Viola]");
     EXPECT_EQ(SetName(0x10, 60, 2), "#2. [Violin 1, Violin 2, Violin 3, Viola]");
     // Of two words of equal length the first is the staff's word.
