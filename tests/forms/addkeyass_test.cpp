@@ -260,6 +260,7 @@ TEST_F(AddKeyAssTest, UnreachableCommandShowsItsIdentifier) {
     EXPECT_TRUE(Contains(shown, "  combo box Menu2: \"\" (disabled)"));
     EXPECT_TRUE(Contains(shown, "  label Message \"This is not a valid menu item selection\""));
     testsupport::ExpectLines({"&Edit", "&Tools"}, lastItems[0]);
+    EXPECT_TRUE(lastItems[1].empty()) << "the search's submenus are cleared again";
     EXPECT_EQ(TheModule.options.KeyAssignments[0].Target(), 4711);
 }
 
