@@ -191,9 +191,10 @@ TEST_F(StaffSystemsTest, ClearSystemFitsUnlocksTheInnerMeasuresAndLocksTheFirst)
     ASSERT_TRUE(ClearSystemFits(systems, 2, true));
     const Bytes lock = *Stored(RecordKey::Other(hostapi::kTagLockedMeasures, 2, 0));
     EXPECT_EQ(lock, (Bytes{6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(ClearSystemFits(systems, 4, true)) << "there is no system 4";
+    EXPECT_EQ(std::pair(ClearSystemFits(systems, 3, true), ClearSystemFits(systems, 4, true)), std::pair(true, false))
+        << "system 3 is the last";
     EXPECT_FALSE(ClearSystemFits(systems, 0, true)) << "systems count from 1";
-    EXPECT_FALSE(SaveSystem(systems, 0));
+    EXPECT_EQ(std::pair(SaveSystem(systems, 0), SaveSystem(systems, 3)), std::pair(false, true));
 }
 
 TEST_F(StaffSystemsTest, CountsNoteEntriesOfTheSystemsMeasuresOnly) {
