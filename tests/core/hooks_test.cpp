@@ -264,10 +264,9 @@ TEST_F(HooksTest, KeyAssignmentsSendKeysOrMenuCommands) {
     KeyAssignment toKey = Assignment(win::VK_HOME, win::VK_END);
     toKey.bytes[KeyAssignment::kNewShift] = 1;  // replaced by Shift+End
     Remap({toMenu, toKey});
-    // The hook takes both presses (answers 1); the keys it sends for HOME reach the host.
-    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);  // the press, taken (the hook answers 1)
     EXPECT_EQ(KeyAssignmentHook(0, win::VK_HOME, 0), 1);
-    win::RunMessageLoop();
+    win::RunMessageLoop();  // the keys sent for HOME reach the host
     EXPECT_EQ(m_commands, std::vector<uint32_t>{76037});
     EXPECT_EQ(m_hostKeys, (std::vector<std::string>{"Shift", "End"}));
     EXPECT_EQ(win::GetKeyState(win::VK_SHIFT) & 0x8000, 0);  // Shift released again
@@ -282,9 +281,8 @@ TEST_F(HooksTest, AKeyAssignedToAPluginCommandLaunchesIt) {
     Remap({command});
     TheModule.process.ToolOptionsA[alignrow::kMode].value = 7;  // left over from an earlier launch
     TheModule.process.ToolOptionsB[morerow::kEachSystem].value = 3;
-    // The press launches, and its release is taken too (the hook answers 1 to both).
-    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);
-    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, INT32_MIN), 1);
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, 0), 1);  // the press launches (the hook answers 1)
+    EXPECT_EQ(KeyAssignmentHook(0, win::VK_F2, INT32_MIN), 1) << "the release is taken too";
     win::RunMessageLoop();
     EXPECT_EQ(TheModule.dispatch.RerunCode, 181);
     EXPECT_EQ(TheModule.process.ToolOptionsA[alignrow::kMode].value, 0);

@@ -97,6 +97,7 @@ TEST_F(DialogLayoutTest, ShownDialogListsItsRowsInTheTranscript) {
 TEST_F(DialogLayoutTest, StaffListInRowZeroTakesTheLeftColumn) {
     TDActOpt& dialog = Build(35, m_context.get());
     ASSERT_EQ(dialog.RowHeaders(0).size(), 3u);
+    EXPECT_TRUE(dialog.RowFrame(-1) == nullptr && dialog.RowFrame(kActionRowsPerItem) == nullptr);  // no rows
     EXPECT_EQ(dialog.RowHeaders(0)[0]->Caption(),
               "This plug-in will intelligently explode the various parts of multi-");
     EXPECT_EQ(dialog.RowHeaders(0)[0]->Alignment(), vcl::taCenter);
