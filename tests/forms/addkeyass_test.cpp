@@ -299,9 +299,10 @@ TEST_F(AddKeyAssTest, LinesPastTheTableAreListedWithoutACommand) {
     EXPECT_TRUE(Contains(Shown(), "  label Message \"Please report an error: index1=1\""));
     EXPECT_EQ(TheModule.options.KeyAssignments[0].Target(), 1099);
     // The table's last line keeps its identifier; a line past the table has none, whatever the
-    // next level holds.
+    // next level holds; the menu bar's first line opens a submenu.
     EXPECT_EQ(editor->LevelId(1, kMenuLinesPerLevel - 1), 1099u);
-    EXPECT_EQ(editor->LevelId(0, kMenuLinesPerLevel), 0u);
+    EXPECT_EQ(std::pair(editor->LevelId(0, kMenuLinesPerLevel), editor->LevelId(0, 0)),
+              std::pair(0u, win::kNoMenuItem));
 }
 
 TEST_F(AddKeyAssTest, NoKeyIsRefused) {
