@@ -296,8 +296,7 @@ TEST_F(HooksTest, ConfirmationAnsweredCancelSwallowsTheKey) {
     Remap({Assignment(win::VK_DELETE, win::VK_BACK, KeyAssignment::kAsk)});
     win::QueueMessageBoxAnswer(win::IDCANCEL);
     EXPECT_EQ(KeyAssignmentHook(0, win::VK_DELETE, 0), 1);  // the press, swallowed
-    EXPECT_TRUE(m_hostKeys.empty());
-    EXPECT_TRUE(m_commands.empty());
+    EXPECT_TRUE(m_hostKeys.empty() && m_commands.empty());
     const auto& lines = win::TranscriptLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[message box] \"Orvex Confirmation Request\" (question) buttons OK/Cancel"),

@@ -225,8 +225,7 @@ TEST_F(AddKeyAssTest, ChoosingAnotherLineEmptiesTheDeeperLevels) {
     const std::vector<std::string> shown = Shown();
     EXPECT_TRUE(Contains(shown, "    not done: the control is disabled"));
     testsupport::ExpectLines({"&Mass Edit"}, lastItems[1]);
-    EXPECT_TRUE(lastItems[2].empty());
-    EXPECT_TRUE(lastItems[3].empty());
+    EXPECT_TRUE(lastItems[2].empty() && lastItems[3].empty());
 }
 
 TEST_F(AddKeyAssTest, SeparatorLineIsRefusedAndTheEditorStaysOpen) {

@@ -136,8 +136,7 @@ TEST_F(CustomControlsTest, DxfCheckBoxGroupsKeepOneBoxChecked) {
     b.Click();
     c.Click();  // group 0: on its own
     EXPECT_FALSE(a.Checked());
-    EXPECT_TRUE(b.Checked());
-    EXPECT_TRUE(c.Checked());
+    EXPECT_TRUE(b.Checked() && c.Checked());
     b.Click();  // the checked box of the group stays checked, and its click still runs
     EXPECT_TRUE(b.Checked());
     EXPECT_EQ(form->clicks, "ABCB");

@@ -306,8 +306,7 @@ TEST_F(DialogLayoutTest, InlineTableHasOneColumnPerRow) {
 // further-options button, the second at OK's left.
 TEST_F(DialogLayoutTest, ExtraButtonsOfThePlaybackTool) {
     TDActOpt& dialog = Build(67, m_context.get());
-    EXPECT_TRUE(dialog.btExtra1->Visible());
-    EXPECT_TRUE(dialog.btExtra2->Visible());
+    EXPECT_TRUE(dialog.btExtra1->Visible() && dialog.btExtra2->Visible());
     EXPECT_EQ(dialog.btExtra1->Caption(), "Re&move these effects from selection");
     EXPECT_EQ(dialog.btExtra2->Caption(), "&Play");
     ExpectBounds({

@@ -228,9 +228,7 @@ TEST_F(OptionsFormTest, DefaultsGiveTheLayoutValuesAndKeepTheList) {
     EXPECT_EQ(form->HotKey->Text(), "TAB");
     EXPECT_FALSE(form->HotKeyAlt->Checked());
     EXPECT_EQ(form->Metatool->Text(), "1");
-    EXPECT_TRUE(form->AssignButton->Checked());
-    EXPECT_TRUE(form->AssignBox->Enabled());
-    EXPECT_TRUE(form->AssignBox->Checked(0));
+    EXPECT_TRUE(form->AssignButton->Checked() && form->AssignBox->Enabled() && form->AssignBox->Checked(0));
     EXPECT_EQ(form->Left(), (1024 - form->Width()) / 2);
 }
 

@@ -237,8 +237,7 @@ TEST_F(PreferencesTest, INIFileNameNeedsRoom) {
 TEST_F(PreferencesTest, TheDebugConsoleOpensOnFirstUse) {
     EXPECT_FALSE(win::HasConsole());
     EXPECT_EQ(lumvar::PrintfOutput("first line\n"), 1);
-    EXPECT_TRUE(win::HasConsole());
-    EXPECT_TRUE(lumvar::DebugConsoleOpen());
+    EXPECT_TRUE(win::HasConsole() && lumvar::DebugConsoleOpen());
     EXPECT_EQ(win::GetConsoleTitle(), "Lumvar Debug Console");
     EXPECT_EQ(lumvar::PrintfOutput("caf\xE9"), 1);  // the client's 8-bit text
     const auto& lines = win::TranscriptLines();
