@@ -418,6 +418,12 @@ TEST_F(DialogValuesTest, AfterARunThatChangedTheListsTheyAreFilledAgain) {
     EXPECT_EQ(m_runs, 1);
     EXPECT_EQ(dialog.ListControl()->Items().Count(), 3);
     EXPECT_EQ(m_context->ListsChanged, 0);
+    // So are they when a run whose last step came after Go ends having changed them.
+    TInstruments staves(0, nullptr, false);
+    ASSERT_TRUE(staves.AddStaff(3, false));
+    m_context->ListsChanged = 1;
+    dialog.SteppedRunEnded();
+    EXPECT_EQ(dialog.ListControl()->Items().Count(), 4);
 }
 
 TEST_F(DialogValuesTest, TheFontListIsCopiedToTheClipboard) {
