@@ -120,8 +120,7 @@ TEST_F(DialogLayoutTest, StaffListInRowZeroTakesTheLeftColumn) {
     EXPECT_EQ(dialog.RowLabel(0)->Alignment(), vcl::taLeftJustify);
     EXPECT_EQ(dialog.ListMarker(), MIN_STAFF_LIST);
     EXPECT_EQ(dialog.ListRow(), 0);
-    EXPECT_TRUE(dialog.ListControl()->MultiSelect());
-    EXPECT_TRUE(dialog.FurtherBtn->Visible());
+    EXPECT_TRUE(dialog.ListControl()->MultiSelect() && dialog.FurtherBtn->Visible());
     EXPECT_EQ(dialog.FurtherBtn->Caption(), "More ...");
     EXPECT_EQ(dialog.Width(), 554);  // 8 + 530 + 6 + 10
 }

@@ -182,12 +182,14 @@ TEST_F(OptionsStoreTest, AValueOfAnotherTypeLeavesItsSettingAlone) {
         ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
         registry.WriteInteger("Assignments2K", 5);
         registry.WriteInteger("ExplorerHotkey", 5);
+        registry.WriteInteger("ExplorerMetatool", 5);
     }
     TheModule.options.KeyAssignments = {NumLockKeyAssignment()};
     TheModule.options.ExplorerHotkeyKey = 112;
     LoadOptions();
     testsupport::ExpectLines({"[x] #144 -> BACKSP (speedy)"}, KeyAssignmentLines());
-    EXPECT_EQ(TheModule.options.ExplorerHotkeyKey, 112);
+    EXPECT_EQ(std::pair(TheModule.options.ExplorerHotkeyKey, TheModule.options.ExplorerMetatoolKey),
+              (std::pair<uint8_t, uint8_t>(112, 0)));
 }
 
 struct HotkeyCase {
