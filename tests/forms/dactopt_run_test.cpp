@@ -86,8 +86,7 @@ TEST_F(DialogRunTest, ChosenToolShowsItsDialogAndGoRunsTheTool) {
     EXPECT_EQ(m_seen[0][0].value, 60);
     TDActOpt* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->Visible());
-    EXPECT_TRUE(dialog->Modeless());
+    EXPECT_TRUE(dialog->Visible() && dialog->Modeless());
     ASSERT_NE(dialog->Context(), nullptr);
     EXPECT_EQ(dialog->Context()->OptionsForm, dialog);
     EXPECT_EQ(dialog->Context()->Options[REMOVE_BEAT_ELEMENTS_TOLERANCE].value, 60);

@@ -170,6 +170,7 @@ TEST_F(PrintFormsTest, DeleteRemovesEverySlotOfTheSetAndItsName) {
 // The copies form as the user sees it: its layout (`form TfmCopies print`) is the one
 // tests/forms/layouts-copies.expected holds.
 TEST_F(PrintFormsTest, TheCopiesFormIsLaidOutAsItsDataFileSays) {
+    win::QueueFormAction("TfmCopies", {win::FormAction::Kind::Set, "sgRules", "1,2"});
     win::QueueFormAction("TfmCopies", {win::FormAction::Kind::Print, "", ""});
     win::QueueFormAction("TfmCopies", {win::FormAction::Kind::Click, "btCancel", ""});
     win::ClearTranscript();
@@ -180,6 +181,7 @@ TEST_F(PrintFormsTest, TheCopiesFormIsLaidOutAsItsDataFileSays) {
     }
     EXPECT_EQ(shown,
               testsupport::FileText(std::filesystem::path(ORVEX_SOURCE_DIR) / "tests/forms/layouts-copies.expected"));
+    EXPECT_EQ(m_copies->sgRules->Cells(1, 2), "") << "the user chose the cell, and typed nothing into it";
 }
 
 // The print form's layout as the user sees it, in the root folder, is the one

@@ -73,8 +73,7 @@ TEST_F(BindingTest, BindsTheCopyTheHostRunsAndShakesHands) {
     EXPECT_EQ(orvex::LumvarMajorVersion(), 1);
     EXPECT_EQ(orvex::RequestedLumvarMajor(), 1);
     ASSERT_TRUE(orvex::BindServicePlugin());
-    EXPECT_TRUE(orvex::TheModule.process.ServicePluginBound);
-    EXPECT_TRUE(orvex::LumvarBound());
+    EXPECT_TRUE(orvex::TheModule.process.ServicePluginBound && orvex::LumvarBound());
     EXPECT_EQ(orvex::LumvarMajorVersion(), 2);
     EXPECT_EQ(orvex::RequestedLumvarMajor(), 2);
     EXPECT_EQ(orvex::GetFinaleWindow(), m_host->MainWindow());
