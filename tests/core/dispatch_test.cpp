@@ -192,8 +192,7 @@ TEST_F(DispatchTest, ShiftRunsAToolWithOptionsAtOnce) {
     win::SetKeyDown(win::VK_SHIFT, true);
     EXPECT_EQ(Choose(kTremolo), 1);
     EXPECT_EQ(m_runs, 1);
-    EXPECT_TRUE(TheModule.dispatch.ShiftHeld);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(TheModule.dispatch.ShiftHeld && Messages().empty());
     // Without Shift the tool's options go through the options dialog first.
     win::SetKeyDown(win::VK_SHIFT, false);
     EXPECT_EQ(Choose(kTremolo), 0);  // the dialog stays open: nothing has changed yet
