@@ -97,8 +97,7 @@ TEST_F(MsgDlgTest, FreeTextsAndInternalErrors) {
     EXPECT_EQ(Shown()[1], "  label Message \"English only\"");
     ReportInternalError("list");
     EXPECT_EQ(Shown()[1], "  label Message \"Interner Fehler: list\"");
-    EXPECT_TRUE(CheckOrReportInternalError(true, "never shown"));
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(CheckOrReportInternalError(true, "never shown") && Shown().empty());
     win::QueueMessageBoxAnswer(win::IDNO);
     EXPECT_EQ(Ask(FreeText::NFilesHaveBeenPrinted, {"3"}), Answer::No);
     EXPECT_EQ(Shown()[1], "  label Message \"3 Dateien gedruckt. Weiter?\"");
@@ -107,8 +106,7 @@ TEST_F(MsgDlgTest, FreeTextsAndInternalErrors) {
 TEST_F(MsgDlgTest, FileThatCouldNotBeWrittenIsReported) {
     std::ostringstream good;
     good << "fine";
-    EXPECT_TRUE(CheckFileWritten(good));
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(CheckFileWritten(good) && Shown().empty());
     std::ofstream bad;  // never opened: writing fails
     bad << "lost";
     TheAccessLayer.host.language = 1;

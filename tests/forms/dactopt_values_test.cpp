@@ -17,6 +17,7 @@
 #include "forms/myedit.h"
 #include "platform/win/clipboard.h"
 #include "tests/forms/action_dialog_fixture.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/beat_spacing.h"
 #include "tools/layout/explosion/explosion.h"
@@ -172,8 +173,7 @@ TEST_F(DialogValuesTest, DefaultsRestoreTheInitialValuesAndKeepTheAfterGoChoices
     Queue(Kind::Click, "DefaultBtn");
     dialog.Show();
     EXPECT_EQ(dialog.RowControl(0)->Text(), "50");
-    EXPECT_TRUE(Box(dialog, 1)->Checked());
-    EXPECT_TRUE(dialog.cbAutoClose->Checked());
+    EXPECT_TRUE(Box(dialog, 1)->Checked() && dialog.cbAutoClose->Checked());
     EXPECT_EQ(dialog.cbCollapse->State(), vcl::cbChecked);
     EXPECT_EQ(dialog.cbInactivate->State(), vcl::cbGrayed);
 }
@@ -254,6 +254,7 @@ TEST_F(DialogValuesTest, FurtherOptionsAreStoredWithTheDialogsValues) {
 TEST_F(DialogValuesTest, FurtherOptionsButtonShowsTheFurtherDialogModally) {
     TDActOpt& dialog = Build(0, m_context.get());
     Queue(Kind::Click, "SubMask1");
+    Queue(Kind::Print, "");
     Queue(Kind::Set, "Font size:", "24");
     Queue(Kind::Click, "OKBtn");
     dialog.cbCollapse->SetState(vcl::cbUnchecked);
@@ -264,6 +265,9 @@ TEST_F(DialogValuesTest, FurtherOptionsButtonShowsTheFurtherDialogModally) {
     const auto& lines = win::TranscriptLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[form] \"Parentheses 1.88d\" TDActOpt, modal"), lines.end());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[form] \"Make parenthesized trill notes 1.88d\" TDActOpt"), 2);
+    // The further dialog runs no tool: its "After Go:" choices stay hidden where they were designed.
+    const auto hidden = testsupport::DataListing("forms/dactopt_layout.cases", "FurtherDialogChoices");
+    EXPECT_NE(std::search(lines.begin(), lines.end(), hidden.begin(), hidden.end()), lines.end());
     // The further dialog remembers its values under its own item's name.
     EXPECT_NE(Stored("DActOptParentheses"), "(none)");
 }

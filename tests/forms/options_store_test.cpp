@@ -94,8 +94,7 @@ TEST_F(OptionsStoreTest, StoredOneWithoutRecordsTurnsTheRemapperOnWithAnEmptyLis
     Store("Assignments2K", "0");
     LoadOptions();
     EXPECT_EQ(TheModule.options.RemapperEnabled, 0);
-    EXPECT_TRUE(TheModule.options.KeyAssignments.empty());
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(TheModule.options.KeyAssignments.empty() && Shown().empty());
 }
 
 TEST_F(OptionsStoreTest, OldValueIsReadOnANewHostAndTheNewOneWritten) {
