@@ -473,12 +473,12 @@ INSTANTIATE_TEST_SUITE_P(Values, PlaybackKindTest,
                          testsupport::NameBy("kind", &PlaybackCase::value, &PlaybackCase::english));
 
 TEST(FinxessConversions, FontStylesFromEffects) {
-    EXPECT_EQ(FontStylesFromEffects(0x01), kFontBold);
-    EXPECT_EQ(FontStylesFromEffects(0x27), kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut);
-    EXPECT_EQ(TheAccessLayer.fontStyles, kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut);
+    EXPECT_EQ(FontStylesFromEffects(0x01), 0x01);
+    EXPECT_EQ(FontStylesFromEffects(0x27), 0x0F);  // the set's bits: bold 1, italic 2, underline 4, strike-out 8
+    EXPECT_EQ(TheAccessLayer.fontStyles, 0x0F);
     EXPECT_EQ(FontStylesFromEffects(0xD8), 0) << "bits 0x08, 0x10, 0x40, 0x80 are ignored";
     EXPECT_EQ(TheAccessLayer.fontStyles, 0) << "the set is cleared on every call";
-    EXPECT_EQ(FontStylesFromEffects(0x22), kFontItalic | kFontStrikeOut);
+    EXPECT_EQ(FontStylesFromEffects(0x22), 0x0A);  // italic and strike-out
 }
 
 TEST(FinxessConversions, CaptionStripAccelerators) {
