@@ -216,8 +216,7 @@ TEST_F(SmartShapesTest, Searches) {
     EXPECT_FALSE(shapes.FindInRange(2, 1, 0, 3)) << "another kind";
     EXPECT_FALSE(shapes.FindInRange(1, 1, 1024, 0)) << "entry-attached shapes do not count";
     EXPECT_TRUE(shapes.FindByStaff(3, 1));
-    EXPECT_FALSE(shapes.FindByStaff(4, 1));
-    EXPECT_FALSE(shapes.FindByStaff(1, 2));
+    EXPECT_FALSE(shapes.FindByStaff(4, 1) || shapes.FindByStaff(1, 2));
 
     SmartShapeRecord gliss = shapes.At(1)->Record;
     gliss.setKind(26);

@@ -279,8 +279,7 @@ TEST_F(StaffListsTest, AddStaffFailsOnlyWhenTheHostRefusesTheStaff) {
 TEST_F(StaffListsTest, RefreshIfGoneReloadsOnlyForAMissingEntry) {
     Open(kFourStaves);
     TInstruments list(0, nullptr, false);
-    EXPECT_FALSE(list.RefreshIfGone(4));
-    EXPECT_FALSE(list.RefreshIfGone(9));
+    EXPECT_FALSE(list.RefreshIfGone(4) || list.RefreshIfGone(9));
     Document().DeleteRecord(Usage(0, 3));
     EXPECT_TRUE(list.RefreshIfGone(-1));
     EXPECT_EQ(list.Count(), 3);
@@ -295,8 +294,7 @@ TEST_F(StaffListsTest, GroupsLoadNumberedAndSkipSingleStaffGroupsOnlyWhenAsked) 
     const TGroups skipping(0, false, true, false);
     ASSERT_EQ(skipping.Count(), 2);
     EXPECT_EQ(skipping.At(1).number, 3);
-    EXPECT_FALSE(skipping.Changed());
-    EXPECT_FALSE(skipping.NamesFromService());
+    EXPECT_FALSE(skipping.Changed() || skipping.NamesFromService());
     // The host's last group number, 100, is loaded too.
     Document().SaveRecord(Group(0, 100), *Document().Records().Find(Group(0, 3)));
     Document().DeleteRecord(Group(0, 3));

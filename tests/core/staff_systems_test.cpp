@@ -183,9 +183,7 @@ TEST_F(StaffSystemsTest, ClearSystemFitsUnlocksTheInnerMeasuresAndLocksTheFirst)
     const auto locked = [&](int16_t m) {
         return Stored(RecordKey::Other(hostapi::kTagLockedMeasures, m, 0)) != nullptr;
     };
-    EXPECT_FALSE(locked(3));
-    EXPECT_FALSE(locked(4));
-    EXPECT_FALSE(locked(2));
+    EXPECT_FALSE(locked(3) || locked(4) || locked(2));
     EXPECT_TRUE(locked(1) && locked(6)) << "the other systems' locks stay";
 
     ASSERT_TRUE(ClearSystemFits(systems, 2, true));

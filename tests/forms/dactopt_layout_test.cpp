@@ -77,8 +77,7 @@ TEST_F(DialogLayoutTest, PlainNumericToolLaysOutItsRowsAndButtons) {
     EXPECT_EQ(dialog.Width(), 439);
     EXPECT_EQ(dialog.ClientHeight(), 132);
     EXPECT_EQ(dialog.OKBtn->Caption(), "&Go");
-    EXPECT_FALSE(dialog.FurtherBtn->Visible());
-    EXPECT_FALSE(dialog.btExtra1->Visible());
+    EXPECT_FALSE(dialog.FurtherBtn->Visible() || dialog.btExtra1->Visible());
     EXPECT_EQ(dialog.RowControl(0)->Text(), "50");
     EXPECT_TRUE(dynamic_cast<TdxfCheckBox*>(dialog.RowControl(1))->Checked());
 }
@@ -323,9 +322,7 @@ TEST_F(DialogLayoutTest, ExtraButtonsOfThePlaybackTool) {
 TEST_F(DialogLayoutTest, WithoutAToolContextOKStaysOKAndUndoRedoAreHidden) {
     TDActOpt& dialog = Build(2);
     EXPECT_EQ(dialog.OKBtn->Caption(), "&OK");
-    EXPECT_FALSE(dialog.UndoBtn->Visible());
-    EXPECT_FALSE(dialog.RedoBtn->Visible());
-    EXPECT_FALSE(dialog.cbCollapse->Visible());
+    EXPECT_FALSE(dialog.UndoBtn->Visible() || dialog.RedoBtn->Visible() || dialog.cbCollapse->Visible());
     // OK, Cancel and Defaults centred: 8 + (421 - 241) / 2.
     EXPECT_EQ(BoundsOf(dialog.OKBtn), "98,80 75x25");
 }

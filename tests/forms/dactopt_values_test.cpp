@@ -224,6 +224,12 @@ TEST_F(DialogValuesTest, SuppliedValuesAreShownForOneRunAndNeitherStoredNorKept)
     TDActOpt& dialog = Build(2, m_context.get(), 1, &supplied);
     EXPECT_EQ(dialog.RowControl(0)->Text(), "300");
     EXPECT_FALSE(Box(dialog, 1)->Checked());
+    supplied[ADD_SPACE_PLACE].value = 0;  // a radio group shows its supplied item, not the table's (the last)
+    auto* place = dynamic_cast<vcl::TRadioGroup*>(Build(4, m_context.get(), 1, &supplied).RowControl(ADD_SPACE_PLACE));
+    EXPECT_EQ(place->ItemIndex(), 0);
+    supplied[ADD_SPACE_PLACE].value = 3;  // one past its items: the table's stays
+    place = dynamic_cast<vcl::TRadioGroup*>(Build(4, m_context.get(), 1, &supplied).RowControl(ADD_SPACE_PLACE));
+    EXPECT_EQ(place->ItemIndex(), 2);
     EXPECT_EQ(ActionControlTable()[2][0].value1, 50);
     dialog.Show();
     ActionDialog_StoreValues(dialog, 2, m_context->Options, m_context->MoreOptions, nullptr, 1);
