@@ -219,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, IniNameTest, ::testing::Values(
     IniCase{"finale -i/etc/finale.ini", nullptr, "/etc/finale.ini"},
     IniCase{"finale -i other.ini", "FINALE.INI", nullptr},           // a blank after -i: no name
     IniCase{"finale -i\"unterminated", "FINALE.INI", nullptr},        // no closing quote: no name
-    IniCase{"\"C:\\x -iquoted.ini\\Finale.exe\"", "FINALE.INI", nullptr}),
+    IniCase{"\"C:\\x -iquoted.ini\\Finale.exe\"", "FINALE.INI", nullptr},
+    IniCase{"  \"C:\\x -iquoted.ini\\Finale.exe\"", "FINALE.INI", nullptr}),  // the same after blanks
     testsupport::NameBy(&IniCase::commandLine));  // inside the program's path
 // clang-format on
 
