@@ -183,8 +183,7 @@ TEST_F(FinxessEntriesTest, LookupStopsAtTheFirstEntryThatStartsAfterThePosition)
 TEST_F(FinxessEntriesTest, RunReplacementWithAnEmptyArrayChangesNothing) {
     EntryArray* target = Cell({{0, 4096, kEntryHidden, 1}}, 0);
     EntryArray* source = Cell({}, 1);
-    EXPECT_FALSE(FrameRunReplace(target, source));
-    EXPECT_FALSE(FrameRunReplace(source, target));
+    EXPECT_FALSE(FrameRunReplace(target, source) || FrameRunReplace(source, target));
     EXPECT_EQ(Read(target), (std::vector<E>{{0, 4096, kEntryHidden, 1}}));
 }
 

@@ -156,6 +156,8 @@ TEST_F(VxFormTest, DefaultsGiveBackTheConstructorsValuesWithoutMovingTheForm) {
     EXPECT_EQ(form->Length->Text(), "3");
     orvex::VxForm_ApplyState(*form, "P100,80S400,300:4:144", true, true, false);
     EXPECT_EQ(form->Length->Text(), "0.5");
+    orvex::VxForm_ApplyState(*form, "P100,80S400,1", true, true, false);  // the least height is a size too
+    EXPECT_EQ(form->BoundsRect(), vcl::Bounds(100, 80, 400, 1));
 }
 
 TEST_F(VxFormTest, DefaultsAreWhatTheMostDerivedConstructorShowedBeforeAnyStateWasApplied) {
