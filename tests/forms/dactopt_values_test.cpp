@@ -440,10 +440,10 @@ TEST_F(DialogValuesTest, TheFontListIsCopiedToTheClipboard) {
     for (const char* font : {"Maestro", "Times New Roman"}) {
         EXPECT_GE(Imports().FontNumber(font, hostapi::kInterfaceVersion), 0);
     }
-    m_host->FrontDocument()->Fonts().insert({{255, "Opus"}, {256, "Petrucci"}});  // fonts 0 to 255 are listed
+    m_host->FrontDocument()->Fonts().insert({{254, ""}, {255, "O"}, {256, "Petrucci"}});  // fonts 0 to 255 with a name
     TDActOpt& dialog = Build(39, m_context.get());
-    EXPECT_EQ(dialog.ListControl()->Items().Items(), (std::vector<std::string>{"Maestro", "Times New Roman", "Opus"}));
-    EXPECT_EQ(win::ClipboardText(), "Maestro\nTimes New Roman\nOpus\n");
+    EXPECT_EQ(dialog.ListControl()->Items().Items(), (std::vector<std::string>{"Maestro", "Times New Roman", "O"}));
+    EXPECT_EQ(win::ClipboardText(), "Maestro\nTimes New Roman\nO\n");
 }
 
 TEST_F(DialogValuesTest, ADoubleClickOnTheFileNameBrowses) {
