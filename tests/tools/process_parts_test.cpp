@@ -157,6 +157,26 @@ notes 1 1 layer 3 c5/1
     EXPECT_EQ(Cell(1, 1, 3), (std::vector<std::string>{}));
 }
 
+// The expressions of an entry are carried over to the kept note up to the thousandth: placed
+// from G4, each is moved 24 up to stay where it stands when E4 is kept, two steps lower.
+TEST_F(ProcessPartsTest, AThousandExpressionsOfAChordAllFollowTheKeptNote) {
+    std::string score = "staff \"Flutes\"\nmeasures 1\nexpression 1 \"p\"\nnotes 1 1 e4+g4/1\n";
+    for (int32_t i = 0; i < 1000; ++i) {
+        score += "noteexpression 1 1:1 1\n";
+    }
+    StartHost(score);
+    Select(1, 1, 1, 1);
+    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row1", "2"});
+    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
+    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
+    for (const int16_t index : {int16_t{0}, int16_t{999}}) {
+        const host::Bytes* record =
+            Document().Records().Find(host::RecordKey::EntryDetail(hostapi::MakeTag("edED"), 1, index));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(hostapi::ReadI16(record->data(), 4), 24) << index;
+    }
+}
+
 struct JoinCase {
     const char* name;
     const char* time;
