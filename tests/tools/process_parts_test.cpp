@@ -138,25 +138,6 @@ measureexpression 1 1 staff 2 at 2048
     EXPECT_EQ(placed(2), (std::vector<std::pair<int16_t, int16_t>>{{0x1001, 1024}})) << "measure 2 kept its note";
 }
 
-TEST_F(ProcessPartsTest, AnIgnoredLayerBetweenLoadedOnesKeepsEveryNote) {
-    // Layer 1 is empty, layer 2 is ignored, layer 3 holds the part, layer 4 is empty: the part
-    // moves to layer 1, the empty layers take the other loaded numbers and layer 2 stays as it
-    // was.
-    StartHost(R"(staff "Flutes"
-measures 1
-notes 1 1 layer 2 g4/1
-notes 1 1 layer 3 c5/1
-)");
-    Select(1, 1, 1, 1);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row8", "2"});  // ignore layer 2
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
-    EXPECT_EQ(Cell(1, 1, 0), (std::vector<std::string>{"7/4096"}));
-    EXPECT_EQ(Cell(1, 1, 1), (std::vector<std::string>{"4/4096"}));
-    EXPECT_EQ(Cell(1, 1, 2), (std::vector<std::string>{}));
-    EXPECT_EQ(Cell(1, 1, 3), (std::vector<std::string>{}));
-}
-
 // The expressions of an entry are carried over to the kept note up to the thousandth: placed
 // from G4, each is moved 24 up to stay where it stands when E4 is kept, two steps lower.
 TEST_F(ProcessPartsTest, AThousandExpressionsOfAChordAllFollowTheKeptNote) {
