@@ -255,7 +255,7 @@ TEST_F(StaffListFormTest, CommandThreeUpdatesTheLayoutFirstWhenTheOptionIsOn) {
 
 TEST_F(StaffListFormTest, TheFormFollowsTheDocumentInFront) {
     Open(kTrio);
-    Click("StaffListCancel");
+    Click("StaffListOk");  // OK gives up the edits it added, and the form keeps its first
     RunStaffListManager();
     Open("staff \"Horn\"\nmeasures 1\nsystem 1 1\nstafflist 1 1\n");
     Click("StaffListCancel");
