@@ -113,19 +113,22 @@ TEST_F(UpdateGroupsTest, TheNamePositionsGoWholeAndAlone) {
     EXPECT_EQ(host::Bytes(group->begin() + 24, group->begin() + 30), (host::Bytes{5, 6, 7, 8, 0, 0}));
 }
 
-// System 1 holds the hundred groups a system can number, none of them "Winds": the score's
-// group is not added there, while system 2 takes it as its group 1.
+// System 1 holds 99 groups, then the hundred a system can number, none of them "Winds": the
+// score's group becomes its group 100, and then is not added; system 2 takes it as its group 1.
 TEST_F(UpdateGroupsTest, ASystemWithAHundredGroupsTakesNoMore) {
-    std::string groups;
-    for (int32_t n = 1; n <= 100; ++n) {
-        groups += "group 3 3 \"Horn\" list 1\n";
+    for (const int32_t count : {99, 100}) {
+        SCOPED_TRACE(count);
+        std::string groups;
+        for (int32_t n = 1; n <= count; ++n) {
+            groups += "group 3 3 \"Horn\" list 1\n";
+        }
+        StartHost(Score(groups));
+        Select(1, 1, 1, 2);
+        RunTool(kUpdateGroups, {{"Row7", "1"}});
+        EXPECT_EQ(Stored(1, 0), (std::vector<int32_t>{-1, -1, -1}));
+        EXPECT_EQ(Stored(1, 100), (count == 99 ? std::vector<int32_t>{3, 1, 2} : std::vector<int32_t>{0, 3, 3}));
+        EXPECT_EQ(Stored(2, 1), (std::vector<int32_t>{3, 1, 2}));
     }
-    StartHost(Score(groups));
-    Select(1, 1, 1, 2);
-    RunTool(kUpdateGroups, {{"Row7", "1"}});
-    EXPECT_EQ(Stored(1, 0), (std::vector<int32_t>{-1, -1, -1}));
-    EXPECT_EQ(Stored(1, 100), (std::vector<int32_t>{0, 3, 3}));
-    EXPECT_EQ(Stored(2, 1), (std::vector<int32_t>{3, 1, 2}));
 }
 
 TEST_F(UpdateGroupsTest, ASelectionOutsideTheSystemsAsksToUpdateAll) {
