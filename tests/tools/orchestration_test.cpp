@@ -7,6 +7,7 @@
 
 #include "core/dispatch.h"
 #include "core/module.h"
+#include "forms/action_control_table.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/orchestration.h"
 
@@ -25,6 +26,12 @@ protected:
         orvex::TheModule.dispatch.SelectionRecords[1] = m_host->DocumentRegion();
         orvex::TheModule.dispatch.CurrentRegion = &orvex::TheModule.dispatch.SelectionRecords[0];
         std::vector<OptionElement> rows(2 * kRowsPerStaff);
+        const auto& defaults = orvex::kActionControlTableData[orvex::ItemNumber(orvex::ToolItem::Orchestration)];
+        for (size_t r = 0; r < rows.size(); ++r) {  // the dialog's defaults in each staff's block
+            rows[r] = {defaults[r % kRowsPerStaff].text, defaults[r % kRowsPerStaff].value1};
+        }
+        EXPECT_STREQ(defaults[orvex::kOrchestrationSource].englishCaption, "source");  // the rows the dialog names
+        EXPECT_STREQ(defaults[orvex::kOrchestrationDest].englishCaption, "dest");
         orvex::PrefillOrchestrationOptions(nullptr, orvex::ItemNumber(orvex::ToolItem::Orchestration), rows,
                                            kRowsPerStaff, 2);
         return rows;
@@ -53,7 +60,7 @@ TEST_F(OrchestrationTest, EachStaffTakesItsVoicesAndRangesFromTheMeasuresBefore)
 TEST_F(OrchestrationTest, ASelectionFromTheFirstMeasureKeepsTheDefaults) {
     StartHost("staff \"Flute\"\nstaff \"Oboe\"\nmeasures 3\nnotes 1 1 c4+e4/1\n");
     const std::vector<OptionElement> rows = Prefill(1, 2);
-    EXPECT_EQ(Block(rows, 0), "0 - - 00");
+    EXPECT_EQ(Block(rows, 0), "0 C4-C6 C4-C6 11");
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Please select a measure region not starting at the beginning of the piece"});
 }

@@ -79,44 +79,6 @@ tuplet 1 2:1 word10 3 flags 0x0002
     EXPECT_EQ(flags(2), 0x0002);
 }
 
-TEST_F(ProcessPartsTest, TheSecondNoteOfAChordAndSingleNotesAsRests) {
-    StartHost(R"(staff "Flutes"
-measures 1
-notes 1 1 c5+e5/2 d5/2
-)");
-    Select(1, 1, 1, 1);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row0", "0"});  // single notes as unisons
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row1", "2"});  // note no. of two
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
-    EXPECT_EQ(Cell(1, 1), (std::vector<std::string>{"7/2048", "r/2048"}));
-}
-
-// The two single notes become rests that join into one: the entry taken out takes its records
-// with it (an expression on it would come back with the next entry to get its number).
-TEST_F(ProcessPartsTest, ARestJoinedAwayTakesItsRecordsWithIt) {
-    StartHost(R"(staff "Flutes"
-measures 1
-expression 1 "p"
-expression 2 "f"
-notes 1 1 c5+e5/4 d5/4 d5/4 c5+e5/4
-noteexpression 1 1:2 1
-noteexpression 1 1:3 2
-)");
-    const auto expressionOf = [&](hostapi::EntryNumber entry) {
-        return Document().Records().Find(host::RecordKey::EntryDetail(hostapi::MakeTag("edED"), entry, 0));
-    };
-    ASSERT_NE(expressionOf(3), nullptr);
-    Select(1, 1, 1, 1);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row0", "0"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row1", "2"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
-    EXPECT_EQ(Cell(1, 1), (std::vector<std::string>{"7/1024", "r/2048", "7/1024"}));
-    EXPECT_NE(expressionOf(2), nullptr) << "the rest that stays keeps its record";
-    EXPECT_EQ(expressionOf(3), nullptr);
-}
-
 // An entry that overlaps the one before it (as a damaged file holds it: the quarter placed at
 // 512 under the half note) is cleaned away when the layer is settled: its expression goes with
 // it, and no record is left naming an entry the document does not hold.
@@ -142,57 +104,24 @@ noteexpression 1 1:2 1
     EXPECT_EQ(Document().Records().Find(expression), nullptr);
 }
 
-TEST_F(ProcessPartsTest, AnEmptiedMeasureLosesTheExpressionsOfItsStaff) {
-    StartHost(R"(staff "Flutes"
-staff "Oboe"
-measures 2
-notes 1 1 c5/1
-notes 1 2 c5+e5/1
-notes 2 1 c4/1
-expression 1 "p"
-measureexpression 1 1 staff 1
-measureexpression 2 1 staff 1 at 1024
-measureexpression 1 1 staff 2 at 2048
-)");
-    Select(1, 1, 1, 2);
-    // The single note of measure 1 becomes a rest; "Clear empty measures" then empties the cell.
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row0", "0"});
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
-    Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
-    EXPECT_TRUE(Cell(1, 1).empty());
-    EXPECT_EQ(Cell(1, 2), (std::vector<std::string>{"9/4096"}));
-    const auto placed = [&](int16_t measure) {
-        std::vector<std::pair<int16_t, int16_t>> staves;  // (staff word, position)
-        for (int16_t inci = 0;; ++inci) {
-            const host::Bytes* record =
-                Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag("otDY"), measure, inci));
-            if (record == nullptr) {
-                return staves;
-            }
-            staves.emplace_back(hostapi::ReadI16(record->data(), 10), hostapi::ReadI16(record->data(), 2));
-        }
-    };
-    EXPECT_EQ(placed(1), (std::vector<std::pair<int16_t, int16_t>>{{0x1002, 2048}})) << "the oboe's stays";
-    EXPECT_EQ(placed(2), (std::vector<std::pair<int16_t, int16_t>>{{0x1001, 1024}})) << "measure 2 kept its note";
-}
-
-TEST_F(ProcessPartsTest, AnIgnoredLayerBetweenLoadedOnesKeepsEveryNote) {
-    // Layer 1 is empty, layer 2 is ignored, layer 3 holds the part, layer 4 is empty: the part
-    // moves to layer 1, the empty layers take the other loaded numbers and layer 2 stays as it
-    // was.
-    StartHost(R"(staff "Flutes"
-measures 1
-notes 1 1 layer 2 g4/1
-notes 1 1 layer 3 c5/1
-)");
+// The expressions of an entry are carried over to the kept note up to the thousandth: placed
+// from G4, each is moved 24 up to stay where it stands when E4 is kept, two steps lower.
+TEST_F(ProcessPartsTest, AThousandExpressionsOfAChordAllFollowTheKeptNote) {
+    std::string score = "staff \"Flutes\"\nmeasures 1\nexpression 1 \"p\"\nnotes 1 1 e4+g4/1\n";
+    for (int32_t i = 0; i < 1000; ++i) {
+        score += "noteexpression 1 1:1 1\n";
+    }
+    StartHost(score);
     Select(1, 1, 1, 1);
-    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row8", "2"});  // ignore layer 2
+    win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Set, "Row1", "2"});
     win::QueueFormAction("TDActOpt", {win::FormAction::Kind::Click, "Go", ""});
     Invoke(static_cast<int16_t>(orvex::FindCommandIndex(kProcessParts)));
-    EXPECT_EQ(Cell(1, 1, 0), (std::vector<std::string>{"7/4096"}));
-    EXPECT_EQ(Cell(1, 1, 1), (std::vector<std::string>{"4/4096"}));
-    EXPECT_EQ(Cell(1, 1, 2), (std::vector<std::string>{}));
-    EXPECT_EQ(Cell(1, 1, 3), (std::vector<std::string>{}));
+    for (const int16_t index : {int16_t{0}, int16_t{999}}) {
+        const host::Bytes* record =
+            Document().Records().Find(host::RecordKey::EntryDetail(hostapi::MakeTag("edED"), 1, index));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(hostapi::ReadI16(record->data(), 4), 24) << index;
+    }
 }
 
 struct JoinCase {

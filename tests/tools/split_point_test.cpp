@@ -142,6 +142,7 @@ Call ParseCall(const std::string& text) {
         {"maxSourceSpan", &Call::maxSourceSpan},
         {"maxTargetSpan", &Call::maxTargetSpan},
         {"minLeap", &Call::minLeap},
+        {"lowestKey", &Call::lowestKey},
         {"highestKey", &Call::highestKey},
         {"balanceSpans", &Call::balanceSpans},
         {"earlierTargets", &Call::earlierTargets},

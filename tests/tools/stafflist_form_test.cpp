@@ -119,6 +119,9 @@ TEST_F(StaffListFormTest, AResizeKeepsTheMinimumAndMovesTheStavesBelowTheEdits) 
     Open(ManyStaves(9));
     TStaffListManager& form = Show(1);
     EXPECT_EQ(form.EditCount(), 19);
+    const int32_t listWidth = form.StaffListBox->Width();
+    form.SetBounds(form.Left(), form.Top(), form.Width() + 40, form.Height());  // wider only: so is the list
+    EXPECT_EQ(form.StaffListBox->Width(), listWidth + 40);
     form.SetBounds(form.Left(), form.Top(), 500, 200);
     EXPECT_EQ(form.Width(), TStaffListManager::kMinWidth);
     EXPECT_EQ(form.Height(), TStaffListManager::kMinHeight);
@@ -252,7 +255,7 @@ TEST_F(StaffListFormTest, CommandThreeUpdatesTheLayoutFirstWhenTheOptionIsOn) {
 
 TEST_F(StaffListFormTest, TheFormFollowsTheDocumentInFront) {
     Open(kTrio);
-    Click("StaffListCancel");
+    Click("StaffListOk");  // OK gives up the edits it added, and the form keeps its first
     RunStaffListManager();
     Open("staff \"Horn\"\nmeasures 1\nsystem 1 1\nstafflist 1 1\n");
     Click("StaffListCancel");

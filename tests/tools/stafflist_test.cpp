@@ -138,7 +138,8 @@ TEST_F(StaffListKernelTest, SystemZeroShowsTheScoreListAndIsNeverWritten) {
 TEST_F(StaffListKernelTest, ApplyingMovesStavesAndGroupsIntoTheSystemList) {
     Open(
         "staff \"A\"\nstaff \"B\"\nstaff \"C\"\nstaff \"D\"\nmeasures 1\nsystem 1 1\nstafflist 1 1 2 3\n"
-        "group 3 4 \"Low\"\ngroup 2 3 \"Mid\" list 1\n");
+        "group 3 4 \"Low\"\ngroup 2 3 \"Mid\" list 1\nrecord SOSS other 1 0 hex 24 0000 0000 0000 a0ff 0100 0200 "
+        "0000 0000 6400 0040 0100 0200\n");
     TSLMKernel kernel;
     kernel.LoadSystem(true);
     kernel.Positions[0] = -50;
@@ -154,6 +155,8 @@ TEST_F(StaffListKernelTest, ApplyingMovesStavesAndGroupsIntoTheSystemList) {
     EXPECT_EQ(StoredGroup(1, 1), (std::pair<int16_t, int16_t>{3, 3}));
     EXPECT_EQ(StoredGroup(1, 2), (std::pair<int16_t, int16_t>{3, 4}));
     EXPECT_FALSE(SlmState().dirty);
+    // A host of 2000 leaves the record of a system optimized already, four bytes too long, as it is.
+    EXPECT_EQ(Stored(host::RecordKey::Other(hostapi::kTagStaffSystem, 1, 0))->size(), 24u);
 }
 
 TEST_F(StaffListKernelTest, KeepChangesTheListsButWritesNothing) {

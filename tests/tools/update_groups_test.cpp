@@ -99,19 +99,36 @@ TEST_F(UpdateGroupsTest, NamesAndNewGroupsGoToTheSystemsOwnRecords) {
     EXPECT_EQ(Stored(1, 2), (std::vector<int32_t>{2, 3, 3}));
 }
 
-// System 1 holds the hundred groups a system can number, none of them "Winds": the score's
-// group is not added there, while system 2 takes it as its group 1.
-TEST_F(UpdateGroupsTest, ASystemWithAHundredGroupsTakesNoMore) {
-    std::string groups;
-    for (int32_t n = 1; n <= 100; ++n) {
-        groups += "group 3 3 \"Horn\" list 1\n";
-    }
-    StartHost(Score(groups));
+// With the name positions alone, the score's four words of them (bytes 6, 8, 24 and 26) go whole
+// into system 1's "Winds"; its bracket word (byte 10) and its other options (byte 28) stay 0.
+TEST_F(UpdateGroupsTest, TheNamePositionsGoWholeAndAlone) {
+    StartHost(
+        Score("group 2 2 \"Winds\" list 1\nrecord SDNG detail 0 1 0 hex 30 0100 0200 0400 0102 0304 0300 0000 "
+              "0000 0000 0000 0000 0000 0506 0708 0900\n"));
     Select(1, 1, 1, 2);
-    RunTool(kUpdateGroups, {{"Row7", "1"}});
-    EXPECT_EQ(Stored(1, 0), (std::vector<int32_t>{-1, -1, -1}));
-    EXPECT_EQ(Stored(1, 100), (std::vector<int32_t>{0, 3, 3}));
-    EXPECT_EQ(Stored(2, 1), (std::vector<int32_t>{3, 1, 2}));
+    RunTool(kUpdateGroups, {{"Row3", "1"}, {"Row5", "0"}, {"Row6", "0"}});
+    const host::Bytes* group = Document().Records().Find(host::RecordKey::Detail(hostapi::kTagStaffGroup, 1, 1, 0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(host::Bytes(group->begin() + 6, group->begin() + 12), (host::Bytes{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(host::Bytes(group->begin() + 24, group->begin() + 30), (host::Bytes{5, 6, 7, 8, 0, 0}));
+}
+
+// System 1 holds 99 groups, then the hundred a system can number, none of them "Winds": the
+// score's group becomes its group 100, and then is not added; system 2 takes it as its group 1.
+TEST_F(UpdateGroupsTest, ASystemWithAHundredGroupsTakesNoMore) {
+    for (const int32_t count : {99, 100}) {
+        SCOPED_TRACE(count);
+        std::string groups;
+        for (int32_t n = 1; n <= count; ++n) {
+            groups += "group 3 3 \"Horn\" list 1\n";
+        }
+        StartHost(Score(groups));
+        Select(1, 1, 1, 2);
+        RunTool(kUpdateGroups, {{"Row7", "1"}});
+        EXPECT_EQ(Stored(1, 0), (std::vector<int32_t>{-1, -1, -1}));
+        EXPECT_EQ(Stored(1, 100), (count == 99 ? std::vector<int32_t>{3, 1, 2} : std::vector<int32_t>{0, 3, 3}));
+        EXPECT_EQ(Stored(2, 1), (std::vector<int32_t>{3, 1, 2}));
+    }
 }
 
 TEST_F(UpdateGroupsTest, ASelectionOutsideTheSystemsAsksToUpdateAll) {
