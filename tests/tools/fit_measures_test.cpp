@@ -139,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FitMeasuresTest, ::testing::Values(
             {{1, 3}, {3, 7}, {7, 11}, {11, 13}, {13, 17}}, {{}, {1, 2}, {1, 3}, {1, 3}, {2, 3}},
             {{1, 3}, {3, 7}, {7, 11}, {11, 13}, {9, 0}}},
     FitCase{"no system to split", kOneMeasureSystems, 1, 3, 4, false, {{1, 2}, {2, 3}, {3, 4}}, {}, {{1, 0}}},
-    // One measure is a range too: it keeps its system, now locked.
+    // One measure is a range too: it keeps its system, now locked; so does a document's only system.
     FitCase{"one measure", kOneMeasureSystems, 2, 2, 1, true, {{1, 2}, {2, 3}, {3, 4}}, {}, {{2, 3}}},
+    FitCase{"the only system", "staff \"A\"\nmeasures 3\nsystem 1 3\n", 1, 3, 1, true, {{1, 4}}, {}, {{1, 4}}},
     // Three measures in two systems: both are equally narrow with measure 3, and the first takes
     // it and keeps it through the balancing.
     FitCase{"odd measure to the first system", kOneMeasureSystems, 1, 3, 2, true, {{1, 3}, {3, 4}}, {},
