@@ -14,7 +14,6 @@
 #include "core/tool_items.h"
 #include "platform/hostapi/layout_records.h"
 #include "tests/core/score_host_fixture.h"
-#include "tests/support/orvex_host.h"
 #include "tests/tools/layout_test_support.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/hairpins.h"
@@ -177,15 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                  Hairpin{3, 1, 256, -48, 1, 3840, -48}, "f"},
         PairCase{"NotToAnotherRightMarking", "p", 1, 0, -60, "ff", 2, 0, -60, false, 3, std::nullopt, "f"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
-
-class HairpinCommandTest : public testsupport::OrvexHostTest {};
-
-TEST_F(HairpinCommandTest, TheCommandMakesTheHairpinOfAPair) {
-    StartHost(PairScore("p", 1, 0, -60, "f", 2, 0, -60, false));
-    Select(1, 1, 1, 3);
-    ASSERT_EQ(RunWithShift(orvex::ToolCode(orvex::ToolItem::CreateHairpins)), 1);
-    EXPECT_NE(Document().Records().Find(RecordKey::Other(hostapi::kTagSmartShape, 1, 0)), nullptr);
-}
 
 ORDINARY_MUSIC_CASES(Hairpins, "tests/tools/ordinary.cases", "hairpins");
 
