@@ -360,6 +360,11 @@ TEST_F(LayoutBeatChartTest, ExpectedDensitiesLeaveOutTheWidthsAboveTheAverageTha
                         "beatchart 1 3072:200:0:0 0:20:70:0 1024:70:130:0 2048:130:200:0\n",
                         2, 3),
               (std::vector<int32_t>{50 * 1000 / 1024, 60 * 1000 / 1024, 55 * 1000 / 1024}));
+    // A half 20 wide, quarters 40 and 60: the last quarter's like durations stop at the half.
+    EXPECT_EQ(
+        Densities("staff \"A\"\nmeasures 1 width 164\nbeatchart 1 4096:140:0:0 0:20:40:0 2048:40:80:0 3072:80:140:0\n",
+                  2, 3),
+        (std::vector<int32_t>{20 * 1000 / 2048, 40 * 1000 / 1024, 60 * 1000 / 1024}));
 }
 
 TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLongerOne) {
