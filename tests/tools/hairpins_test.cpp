@@ -119,12 +119,7 @@ TEST_P(HairpinPairTest, OneHairpinOrNone) {
     const PairCase& c = GetParam();
     Open(PairScore(c.left, c.leftMeasure, c.leftAt, c.leftOffset, c.right, c.rightMeasure, c.rightAt, c.rightOffset,
                    c.wordBetween));
-    hostapi::SelectionRecord region;
-    region.setFirstStaff(1);
-    region.setLastStaff(1);
-    region.setFirstMeasure(1);
-    region.setLastMeasure(3);
-    region.setEndEdu(0x7FFFFFFF);
+    hostapi::SelectionRecord region = m_host->DocumentRegion();  // staff 1, measures 1-3
     TheModule.dispatch.CurrentRegion = &region;
     std::shared_ptr<TFMisc> context = layouttest::ToolWithDefaults(ToolItem::CreateHairpins);
     context->Options[hairpinrow::kMaximumWidth].value = c.maximumWidth;
