@@ -375,6 +375,11 @@ TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLo
                         "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n",
                         0, 5),
               (std::vector<int32_t>{39, 93, 93, 93, 156}));
+    // An element of 1 EDU has densities too: the quarter 30 wide before it expects its own 29.
+    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 2/4 width 104\n"
+                        "beatchart 1 2048:80:0:0 0:20:50:0 1024:50:60:0 1025:60:80:0\n",
+                        2, 1),
+              (std::vector<int32_t>{30 * 1000 / 1024}));
 }
 
 TEST_F(LayoutBeatChartTest, ReducingMinimumPositionsShrinksEachWidestMinimumWidth) {
