@@ -129,10 +129,7 @@ TEST_F(AnalyzeTest, EntriesAfterGraceNotesKeepTheirPositionsInAMarkedCell) {
         const host::CellEntries& after = Document().EntriesOf(host::CellKey{staff, 1, 0});
         const host::CellEntries& before = expected[static_cast<size_t>(staff - 1)];
         ASSERT_EQ(after.size(), before.size());
-        for (size_t e = 0; e < after.size(); ++e) {
-            EXPECT_EQ(hostapi::ReadI32(after[e].data(), EntryLayout::kPosition),
-                      hostapi::ReadI32(before[e].data(), EntryLayout::kPosition))
-                << "staff " << staff << ", entry " << e;
+        for (size_t e = 0; e < after.size(); ++e) {  // its bytes, its position among them
             EXPECT_EQ(after[e], before[e]) << "staff " << staff << ", entry " << e;
         }
     }

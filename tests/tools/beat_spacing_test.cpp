@@ -360,6 +360,11 @@ TEST_F(LayoutBeatChartTest, ExpectedDensitiesLeaveOutTheWidthsAboveTheAverageTha
                         "beatchart 1 3072:200:0:0 0:20:70:0 1024:70:130:0 2048:130:200:0\n",
                         2, 3),
               (std::vector<int32_t>{50 * 1000 / 1024, 60 * 1000 / 1024, 55 * 1000 / 1024}));
+    // A half 20 wide, quarters 40 and 60: the last quarter's like durations stop at the half.
+    EXPECT_EQ(
+        Densities("staff \"A\"\nmeasures 1 width 164\nbeatchart 1 4096:140:0:0 0:20:40:0 2048:40:80:0 3072:80:140:0\n",
+                  2, 3),
+        (std::vector<int32_t>{20 * 1000 / 2048, 40 * 1000 / 1024, 60 * 1000 / 1024}));
 }
 
 TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLongerOne) {
@@ -370,6 +375,11 @@ TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLo
                         "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n",
                         0, 5),
               (std::vector<int32_t>{39, 93, 93, 93, 156}));
+    // An element of 1 EDU has densities too: the quarter 30 wide before it expects its own 29.
+    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 2/4 width 104\n"
+                        "beatchart 1 2048:80:0:0 0:20:50:0 1024:50:60:0 1025:60:80:0\n",
+                        2, 1),
+              (std::vector<int32_t>{30 * 1000 / 1024}));
 }
 
 TEST_F(LayoutBeatChartTest, ReducingMinimumPositionsShrinksEachWidestMinimumWidth) {

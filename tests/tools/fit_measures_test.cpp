@@ -76,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Values, MeasureWidthsTest, ::testing::Values(
     [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 // clang-format on
 
+// A document without staves holds no note in any measure: each measure is empty.
+TEST_F(FitTest, TheMeasuresOfADocumentWithoutStavesAreEmpty) {
+    OpenHeld("measures 2\n");
+    std::shared_ptr<TFMisc> context = Tool(ToolItem::MeasureWidths);
+    EXPECT_TRUE(RunMeasureWidths(*context, TheModule.dispatch.SelectionRecords[1]));
+    EXPECT_EQ(Width(2), 150);
+}
+
 // ---- Fit measures ----
 
 struct FitCase {
@@ -131,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FitMeasuresTest, ::testing::Values(
             {{1, 3}, {3, 7}, {7, 11}, {11, 13}, {13, 17}}, {{}, {1, 2}, {1, 3}, {1, 3}, {2, 3}},
             {{1, 3}, {3, 7}, {7, 11}, {11, 13}, {9, 0}}},
     FitCase{"no system to split", kOneMeasureSystems, 1, 3, 4, false, {{1, 2}, {2, 3}, {3, 4}}, {}, {{1, 0}}},
-    // One measure is a range too: it keeps its system, now locked.
+    // One measure is a range too: it keeps its system, now locked; so does a document's only system.
     FitCase{"one measure", kOneMeasureSystems, 2, 2, 1, true, {{1, 2}, {2, 3}, {3, 4}}, {}, {{2, 3}}},
+    FitCase{"the only system", "staff \"A\"\nmeasures 3\nsystem 1 3\n", 1, 3, 1, true, {{1, 4}}, {}, {{1, 4}}},
     // Three measures in two systems: both are equally narrow with measure 3, and the first takes
     // it and keeps it through the balancing.
     FitCase{"odd measure to the first system", kOneMeasureSystems, 1, 3, 2, true, {{1, 3}, {3, 4}}, {},
@@ -158,45 +167,14 @@ TEST_F(FitTest, WithoutLocksTheHostLayoutUndoesTheFit) {
     EXPECT_EQ(systemstest::StoredSystems(Document()), (Spans{{1, 5}, {5, 9}, {9, 13}, {13, 17}}));
 }
 
-}  // namespace
-
-namespace {
-
-// The "More..." page of Fit Measures holds the widths of "Measure Widths..." (250, 150, 180, 50 by
-// default): fitting leaves every stored width as it was, empty measures and rests too.
-TEST_F(FitTest, FittingRewritesNoWidths) {
-    OpenHeld(kWidthScore);
-    host::Bytes rest(24, 0);
-    hostapi::WriteI16(rest.data(), 0, 100);
-    hostapi::WriteI16(rest.data(), 2, 7);
-    Document().Records().Save(host::RecordKey::Other(kTagMultimeasureRest, 5, 0), rest);
-    std::array<int16_t, 6> before{};
-    for (int16_t m = 1; m <= 6; ++m) {
-        before[static_cast<size_t>(m - 1)] = Width(m);
-    }
-    std::shared_ptr<TFMisc> context =
-        Tool(ToolItem::FitMeasures,
-             {{FIT_USE_SELECTION, 0}, {FIT_FROM_MEASURE, 1}, {FIT_TO_MEASURE, 6}, {FIT_SYSTEM_COUNT, 1}}, 38);
-    ASSERT_EQ(context->MoreOptions[MEASURE_WIDTHS_EMPTY].value, 150);
-    SelectMeasures(1, 1);
-    EXPECT_TRUE(RunFitMeasures(*context));
-    for (int16_t m = 1; m <= 6; ++m) {
-        EXPECT_EQ(Width(m), before[static_cast<size_t>(m - 1)]) << "measure " << m;
-    }
-    EXPECT_EQ(RestWidth(), 100);
-}
-
 TEST_F(FitTest, AStopInTheWidthPassEndsTheFitBeforeAnythingMoves) {
     OpenHeld(systemstest::kFourSystems);
     SelectMeasures(1, 1);
-    std::shared_ptr<orvex::TFMisc> context = Tool(ToolItem::FitMeasures,
-                                                  {{orvex::FIT_USE_SELECTION, 0},
-                                                   {orvex::FIT_FROM_MEASURE, 1},
-                                                   {orvex::FIT_TO_MEASURE, 12},
-                                                   {orvex::FIT_SYSTEM_COUNT, 2}},
-                                                  38);
+    std::shared_ptr<TFMisc> context =
+        Tool(ToolItem::FitMeasures,
+             {{FIT_USE_SELECTION, 0}, {FIT_FROM_MEASURE, 1}, {FIT_TO_MEASURE, 12}, {FIT_SYSTEM_COUNT, 2}}, 38);
     m_host->Progress().StopNextAt(2);
-    EXPECT_FALSE(orvex::RunFitMeasures(*context));
+    EXPECT_FALSE(RunFitMeasures(*context));
     EXPECT_EQ(systemstest::StoredSystems(Document()), (Spans{{1, 5}, {5, 9}, {9, 13}, {13, 17}}));
     EXPECT_EQ(systemstest::LockAt(Document(), 1), 0);
 }

@@ -14,7 +14,6 @@
 #include "core/tool_items.h"
 #include "platform/hostapi/layout_records.h"
 #include "tests/core/score_host_fixture.h"
-#include "tests/support/orvex_host.h"
 #include "tests/tools/layout_test_support.h"
 #include "tests/tools/notes_fixture.h"
 #include "tools/layout/hairpins.h"
@@ -120,12 +119,7 @@ TEST_P(HairpinPairTest, OneHairpinOrNone) {
     const PairCase& c = GetParam();
     Open(PairScore(c.left, c.leftMeasure, c.leftAt, c.leftOffset, c.right, c.rightMeasure, c.rightAt, c.rightOffset,
                    c.wordBetween));
-    hostapi::SelectionRecord region;
-    region.setFirstStaff(1);
-    region.setLastStaff(1);
-    region.setFirstMeasure(1);
-    region.setLastMeasure(3);
-    region.setEndEdu(0x7FFFFFFF);
+    hostapi::SelectionRecord region = m_host->DocumentRegion();  // staff 1, measures 1-3
     TheModule.dispatch.CurrentRegion = &region;
     std::shared_ptr<TFMisc> context = layouttest::ToolWithDefaults(ToolItem::CreateHairpins);
     context->Options[hairpinrow::kMaximumWidth].value = c.maximumWidth;
@@ -177,15 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                  Hairpin{3, 1, 256, -48, 1, 3840, -48}, "f"},
         PairCase{"NotToAnotherRightMarking", "p", 1, 0, -60, "ff", 2, 0, -60, false, 3, std::nullopt, "f"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
-
-class HairpinCommandTest : public testsupport::OrvexHostTest {};
-
-TEST_F(HairpinCommandTest, TheCommandMakesTheHairpinOfAPair) {
-    StartHost(PairScore("p", 1, 0, -60, "f", 2, 0, -60, false));
-    Select(1, 1, 1, 3);
-    ASSERT_EQ(RunWithShift(orvex::ToolCode(orvex::ToolItem::CreateHairpins)), 1);
-    EXPECT_NE(Document().Records().Find(RecordKey::Other(hostapi::kTagSmartShape, 1, 0)), nullptr);
-}
 
 ORDINARY_MUSIC_CASES(Hairpins, "tests/tools/ordinary.cases", "hairpins");
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host/access_state.h"
+#include "core/host/host_imports.h"
 #include "core/tool_items.h"
 #include "platform/hostapi/bytes.h"
 #include "platform/hostapi/layout_records.h"
@@ -31,6 +33,7 @@ struct IncipitCase {
     int16_t first;  ///< the selection
     int16_t last;
     std::array<int16_t, 2> rightMargins;
+    bool placesEntries = true;  ///< the host offers service 44, which places the first entry
 };
 
 class IncipitsTest : public testsupport::NotesTest, public ::testing::WithParamInterface<IncipitCase> {};
@@ -40,7 +43,12 @@ TEST_P(IncipitsTest, SystemsEndWhereTheirMeasuresDo) {
     SCOPED_TRACE(c.name);
     StartHost(Score(c.width));
     Select(1, 1, c.first, c.last);
+    if (!c.placesEntries) {
+        orvex::Imports();
+        orvex::TheAccessLayer.imports->EntryPlacement = nullptr;
+    }
     RunTool(orvex::ToolCode(orvex::ToolItem::Incipits));
+    orvex::ResetHostImports();
     EXPECT_TRUE(Messages().empty());
     for (int16_t k = 1; k <= 2; ++k) {
         SCOPED_TRACE("system " + std::to_string(k));
@@ -61,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Widths, IncipitsTest, ::testing::Values(
     IncipitCase{"last measure of the first", 300, 2, 2, {-1704, 0}},
     IncipitCase{"first measure of the second", 300, 3, 3, {0, -1540}},
     // Measures that fill the page leave the margins alone.
-    IncipitCase{"wide measures", 1152, 1, 4, {0, 0}}),
+    IncipitCase{"wide measures", 1152, 1, 4, {0, 0}},
+    // Without service 44 no entry is placed: system 1 too starts 20 after the left margin.
+    IncipitCase{"no entry placement", 300, 1, 2, {-1540, 0}, false}),
     [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 // clang-format on
 
