@@ -17,7 +17,7 @@ TEST(ExplosionParts, PartNumbersOfTexts) {
     const std::vector<NumberCase> cases = {
         {"1./2.", {1, 2}}, {"I.II.", {1, 2}}, {"1.-3.", {1, 3}}, {"1", {}},    {"1-3", {}},        {"12", {}},
         {"9.", {}},        {"8.", {8}},       {"XII.", {12}},    {"2nd", {2}}, {"4th", {4}},       {"1st", {1}},
-        {"1ST", {}},       {"1.,3.", {1, 3}}, {"", {}},          {"Zth", {}},  {"1st2nd", {1, 2}},
+        {"1ST", {}},       {"1.,3.", {1, 3}}, {"", {}},          {"Zth", {}},  {"1st2nd", {1, 2}}, {"1stII.", {1, 2}},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.text);
