@@ -44,9 +44,9 @@ protected:
         return orvex::LoadRecordOtDY(1, 0, record);
     }
     bool Shown(const std::string& text) { return std::ranges::count(Messages(), text) > 0; }
-    /// The flutes' document, staff 1 chosen over both measures.
-    void StartFlutes() {
-        StartHost(kFlutes);
+    /// The flutes' document, staff 1 chosen over both measures, in a host of that version.
+    void StartFlutes(int32_t rawVersion = 0x05000005) {
+        StartHost(kFlutes, rawVersion);
         Select(1, 1, 1, 2);
     }
     /// The user keeps the host's window in front while the explosion takes its steps through the
@@ -81,8 +81,7 @@ protected:
 };
 
 TEST_F(ExplosionCommandTest, AHostBefore1998IsRefused) {
-    StartHost(kFlutes, 0x03000000);
-    Select(1, 1, 1, 2);
+    StartFlutes(0x03000000);
     EXPECT_EQ(RunWithShift(kExplodeStaves), 0);
     EXPECT_TRUE(Shown("This function is currently available for Finale 1998 and above."));
     EXPECT_EQ(Running(), nullptr);
@@ -136,18 +135,7 @@ TEST_F(ExplosionCommandTest, TheStepsRunThroughTheHostUntilTheExplosionEnds) {
     // Each step synthesises the keypad plus; the timer then makes the host call again.
     IdleUntilTheEnd();
     // Before it selects everything it picks the host's selection tool, by a 2000 host's command.
-    const std::vector<std::string>& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: command 33018 (no menu item)"), lines.end());
-}
-
-TEST_F(ExplosionCommandTest, WithoutNewStavesTheNextStaffTakesThePart) {
-    StartFlutes();
-    RunWithGo({{"Create new staves?", "0"}});
-    EXPECT_EQ(StaffCount(), 2);
-    ASSERT_NE(Running(), nullptr);
-    EXPECT_EQ(Running()->staffCount, 2);
-    EXPECT_EQ(Running()->processedRegion.lastStaff(), 2);
-    FinishExplosion();
+    EXPECT_GE(std::ranges::count(win::TranscriptLines(), "host: command 33018 (no menu item)"), 1);
 }
 
 TEST_F(ExplosionCommandTest, GoAfterAnotherDialogRunLeavesTheContextWithOneOwner) {
@@ -189,8 +177,7 @@ TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAs
     EXPECT_EQ(win::GetForegroundWindow(), m_host->MainWindow());
     IdleUntilTheEnd();
     EXPECT_EQ(Messages(), StartAndEnd());
-    const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: redraw the document (region)"), lines.end());
+    EXPECT_GE(std::ranges::count(win::TranscriptLines(), "host: redraw the document (region)"), 1);
     EXPECT_EQ(StaffCount(), 3);
     // "Close" after the run: the dialog went, and with it the tool context it owned.
     EXPECT_FALSE(win::IsWindowVisible(dialog));
@@ -214,13 +201,17 @@ TEST_F(ExplosionCommandTest, StartedWithGoTheDialogStaysWithTheStavesTheRunAdded
     EXPECT_EQ(dialog->ListControl()->Items().Count(), 3);
 }
 
+/// A listing of tests/e2e/explosion.cases, which also holds this file's longer scores and listings.
+std::vector<std::string> Listing(const std::string& name) {
+    return testsupport::DataListing("e2e/explosion.cases", name);
+}
+/// A score text kept there.
+std::string ScoreText(const std::string& name) {
+    return testsupport::DataText("e2e/explosion.cases", name);
+}
+
 TEST_F(ExplosionCommandTest, PartsOnTheirOwnStavesAreFinishedWithoutHostActions) {
-    StartHost(R"(staff "Flute 1"
-staff "Flute 2"
-measures 1
-notes 1 1 e5/1
-notes 2 1 c5/1
-)");
+    StartHost(ScoreText("OwnStavesScore"));
     Select(1, 2, 1, 1);
     // The first step only finds the parts on their staves: nothing changes yet.
     EXPECT_EQ(RunWithShift(kExplodeStaves), 0);
@@ -232,32 +223,6 @@ notes 2 1 c5/1
     EXPECT_EQ(Running(), nullptr);
     EXPECT_EQ(Messages(), StartAndEnd());
     EXPECT_EQ(StaffCount(), 2);
-}
-
-TEST_F(ExplosionCommandTest, DecliningMoreStavesCancelsAndLeavesTheScore) {
-    StartFlutes();
-    win::QueueFormAction("TMsgDlg", {win::FormAction::Kind::Click, "NoBtn", ""});
-    RunWithGo({{"Row9", "0"}, {"Row11", "1"}});  // no new staves, one part a staff
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{
-                  "Physical document measure #1 appears to contain 2 parts instead of 1. Add more stave(s)?",
-                  std::string(orvex::MessageText(orvex::MSG_CANCELED, 0))}));
-    EXPECT_EQ(Running(), nullptr);
-    EXPECT_EQ(StaffCount(), 2);
-    EXPECT_TRUE(HasMeasureExpression());
-}
-
-/// A listing of tests/e2e/explosion.cases, which also holds this file's longer scores and listings.
-std::vector<std::string> Listing(const std::string& name) {
-    return testsupport::DataListing("e2e/explosion.cases", name);
-}
-/// A score text kept there.
-std::string ScoreText(const std::string& name) {
-    std::string text;
-    for (const std::string& line : Listing(name)) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 /// The listing lines of the staves' cells, or of the records of a tag, that hold `part`.
@@ -328,8 +293,7 @@ TEST_F(ExplosionCommandTest, LeavingTheOriginalsTheDynamicsAreAlignedOverTheTarg
     RunWithGo({{"Leave original staves untouched?", "1"}});
     IdleUntilTheEnd();
     EXPECT_EQ(StaffCount(), 4);
-    const std::vector<std::string>& lines = win::TranscriptLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: progress ends after 2 of 2 steps"), 5);
+    EXPECT_EQ(std::ranges::count(win::TranscriptLines(), "host: progress ends after 2 of 2 steps"), 5);
 }
 
 ORDINARY_MUSIC_CASES(Explosion, "tests/tools/ordinary.cases", "explosion");

@@ -1,7 +1,6 @@
 // The part distribution table and the event-position queries over entry arrays held in memory.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,7 +14,7 @@ using hostapi::EntryView;
 class Cell {
 public:
     /// Appends an entry; no pitches makes a rest. Pitches are harmonic levels, bottom first.
-    Cell& Add(int32_t layer, hostapi::Edu position, hostapi::Edu duration, std::initializer_list<int16_t> pitches,
+    Cell& Add(int32_t layer, hostapi::Edu position, hostapi::Edu duration, const std::vector<int16_t>& pitches,
               uint32_t flags = 0) {
         std::vector<uint8_t>& bytes = m_bytes[static_cast<size_t>(layer)];
         bytes.resize(bytes.size() + hostapi::EntryLayout::kSize);
@@ -118,16 +117,32 @@ TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
     EXPECT_EQ(two->runs.size(), 1u);
 }
 
+// A higher layer's run moves in front of a lower one's when its top notes lie higher on average,
+// unless the layers are kept apart: 7 over 0 does, 7 under 10 does not, a twelve-note chord is read
+// at its top note (20 over 15; its eleven slots leave its lowest out), a rest over a rest stays
+// behind, and of 0, 7 and 3 each run goes before the lower ones after it, once: 7, 3, 0.
 TEST(ExplosionNInfo, HigherLayerRunMovesInFrontUnlessLayersAreKeptApart) {
-    Cell cell;
-    cell.Add(0, 0, 4096, {0}).Add(1, 0, 4096, {7});
-    for (const bool keepLayers : {false, true}) {
-        SCOPED_TRACE(keepLayers);
-        auto info = std::make_unique<orvex::NInfo>();
-        ASSERT_TRUE(Fill(*info, cell.Layers(), "3,4", true, keepLayers));
-        ASSERT_EQ(info->items[0].usedSlots, 2);
-        EXPECT_EQ(info->items[0].slots[0].layer, keepLayers ? 0 : 1);
-        EXPECT_EQ(info->items[0].slots[1].layer, keepLayers ? 1 : 0);
+    const std::vector<std::pair<std::vector<std::vector<int16_t>>, uint8_t>> cases = {
+        {{{0}, {7}}, 1},
+        {{{10}, {7}}, 0},
+        {{{15}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}}, 1},
+        {{{}, {}}, 0},
+        {{{0}, {7}, {3}}, 1}};
+    for (const auto& [pitches, front] : cases) {
+        Cell cell;
+        for (size_t layer = 0; layer < pitches.size(); ++layer) {
+            cell.Add(static_cast<int32_t>(layer), 0, 4096, pitches[layer]);
+        }
+        for (const bool keepLayers : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(std::tie(pitches, keepLayers)));
+            auto info = std::make_unique<orvex::NInfo>();
+            ASSERT_TRUE(Fill(*info, cell.Layers(), "4", true, keepLayers));
+            const orvex::NInfoItem& item = info->items[0];
+            ASSERT_EQ(item.usedSlots,
+                      std::min<size_t>(pitches.size() - 1 + std::max<size_t>(pitches.back().size(), 1), 12));
+            EXPECT_EQ(item.slots[0].layer, keepLayers ? 0 : front);
+            EXPECT_EQ(item.slots[item.usedSlots - 1u].layer, keepLayers ? pitches.size() - 1 : (front == 0 ? 1 : 0));
+        }
     }
 }
 
