@@ -239,5 +239,7 @@ TEST_F(RespellNotesTest, StoppedWalkLeavesLaterMeasuresAsTheyAre) {
 }
 
 ORDINARY_MUSIC_CASES(Accidentals, "tests/tools/ordinary.cases", "accidentals");
+ORDINARY_MUSIC_CASES(MoreAccidentals, "tests/tools/ordinary-notes.cases", "accidentals");
+ORDINARY_MUSIC_CASES(MoreRespell, "tests/tools/ordinary-notes.cases", "respell");
 
 }  // namespace

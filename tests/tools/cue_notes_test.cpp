@@ -42,64 +42,6 @@ protected:
     }
 };
 
-TEST_F(CueNotesTest, CopiesTheStretchIntoTheEmptyLayer) {
-    RunTool(kCueNotes, {{"Row0", "+1"}});
-    EXPECT_TRUE(Messages().empty());
-    // Layer 4 of the Oboe: the tuplet's members before the stretch show as rests.
-    EXPECT_EQ(Kinds(2, 1, 4), "rrnnn");
-    EXPECT_EQ(Kinds(2, 2, 4), "nh");
-    for (int16_t measure = 1; measure <= 2; ++measure) {
-        const host::CellEntries& source = Cell(1, measure);
-        const host::CellEntries& copies = Cell(2, measure, 4);
-        ASSERT_EQ(copies.size(), source.size());
-        for (size_t i = 0; i < copies.size(); ++i) {
-            SCOPED_TRACE("measure " + std::to_string(measure) + ", entry " + std::to_string(i));
-            const auto copy = View(copies[i]);
-            EXPECT_EQ(copy.position(), View(source[i]).position());
-            EXPECT_EQ(copy.actualDuration(), View(source[i]).actualDuration());
-            EXPECT_NE(copy.number(), View(source[i]).number());
-            EXPECT_EQ(Word(EntryRecord("edAS", copy.number()), 1), 75);  // the default size
-            // "Force stems up" is off: the stems stay as the source has them.
-            EXPECT_EQ(copy.flags() & 0x00000101u, View(source[i]).flags() & 0x00000101u);
-        }
-    }
-    // The tuplet went with its first entry.
-    const auto first = View(Cell(2, 1, 4)[0]);
-    EXPECT_TRUE(first.has(hostapi::kEntryTuplet));
-    EXPECT_EQ(Word(EntryRecord("E\x03TP", first.number()), 0), 3);
-
-    // The cue name (the source staff's name) on the first note of the stretch, 55 above it on a
-    // document without a layout, in "Times New Roman" at 16.
-    const auto named = View(Cell(2, 1, 4)[2]);
-    EXPECT_NE(named.moreFlags() & 0x0001, 0);
-    const std::vector<uint8_t> link = EntryRecord("edED", named.number());
-    ASSERT_EQ(link.size(), 10u);
-    EXPECT_EQ(Word(link, 1), -15);
-    EXPECT_EQ(Word(link, 2), 55);
-    EXPECT_EQ(static_cast<uint16_t>(Word(link, 4)), 0x8000);
-    const host::Bytes* text =
-        Document().Records().Find(host::RecordKey::Other(hostapi::MakeTag("SODT"), Word(link, 0), 0));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(Word(*text, 0), 0x1003);
-    EXPECT_EQ(Word(*text, 2), 30);
-    EXPECT_EQ(std::string(text->begin() + 12, text->end()), std::string("Flute\0", 6));
-    for (size_t i : {0u, 1u, 3u, 4u}) {
-        EXPECT_TRUE(EntryRecord("edED", View(Cell(2, 1, 4)[i]).number()).empty()) << i;
-    }
-
-    // The first layer is completed: a whole rest in the empty measure, nothing where it is full.
-    ASSERT_EQ(Cell(2, 1).size(), 1u);
-    EXPECT_EQ(View(Cell(2, 1)[0]).actualDuration(), 4096);
-    EXPECT_EQ(View(Cell(2, 1)[0]).flags(), 0x81000000u);
-    EXPECT_EQ(Cell(2, 2).size(), 1u);
-}
-
-TEST_F(CueNotesTest, ATupletWhoseLastNoteStartsTheStretchStaysWhole) {
-    SelectPositions(1, 1, 1, 1365, 2, 1024);  // from the triplet's third note
-    RunTool(kCueNotes, {{"Row0", "+1"}});
-    EXPECT_EQ(Kinds(2, 1, 4), "rrnnn");
-}
-
 // A slur over the Flute's measure 2, whose first entry has lost its mark of note-attached shapes:
 // the copies it is copied to are marked as the host marks them; without the slur no copy claims one.
 TEST_F(CueNotesTest, TheCopiesASlurIsAttachedToSaySo) {

@@ -180,5 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Find, FindTest,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 ORDINARY_MUSIC_CASES(FindCompare, "tests/tools/ordinary.cases", "find compare");
+ORDINARY_MUSIC_CASES(MoreFindCompare, "tests/tools/ordinary-notes.cases", "find compare");
 
 }  // namespace

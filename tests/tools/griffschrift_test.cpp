@@ -38,6 +38,14 @@ notes 1 1 c4/4 d4/4 c4+a4/4 c#4/4
 lyric verse 1 "C D"
 syllable 1 1:1 verse 1 1
 )");
+    // C's syllable is the last of 32,768 assignments of its entry; the ones before name syllable 0.
+    const auto assignment = [](int32_t inci) {
+        return host::RecordKey::EntryDetail(hostapi::MakeTag("edve"), 1, static_cast<hostapi::Inci>(inci));
+    };
+    Document().Records().Save(assignment(INT16_MAX), *Document().Records().Find(assignment(0)));
+    for (int32_t inci = 0; inci < INT16_MAX; ++inci) {
+        Document().Records().Save(assignment(inci), host::Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    }
     Select(1, 1, 1, 1);
     RunTool(kHarmonica, {{"Row0", "1"}});
     // C: two places, the plain one wins alone; C+A: both take their double-sharp places, which
