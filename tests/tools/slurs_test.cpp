@@ -377,7 +377,10 @@ INSTANTIATE_TEST_SUITE_P(Types, SlurCollisionTypeTest,
 // up (-12) for lying no more than 12 above its base; with its off-center 1, -11: the end goes to
 // (-11 + 15) - (-24) = 28.
 TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
-    StartHost(kCollisionScore);
+    // The staff stands 200 below the top of the staff list: the host's placements count from the
+    // top of the list, the staff's spaces from its own top line.
+    StartHost(kCollisionScore +
+              "record SOIu other 0 0 hex 24 0100 0000 0000 0000 38FF FFFF 0000 0000 0000 0000 0000 0000\n");
     PutStaccato(-6, hostapi::ArticulationDefinitionLayout::kSnapToSpaces);
     Select(1, 1, 1, 1);
     RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
