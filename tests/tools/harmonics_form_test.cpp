@@ -32,14 +32,16 @@ TEST_P(HarmonicIntervalTest, TheChecksAccumulateDownwards) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Intervals, HarmonicIntervalTest,
-                         ::testing::Values(IntervalCase{"Fourth", 4, 5, {true, true, true, true, true, true}},
-                                           IntervalCase{"MajorThird", 3, 4, {true, true, false, false, false, true}},
-                                           IntervalCase{"Octave", 8, 12, {true, false, false, false, false, true}},
-                                           IntervalCase{
-                                               "AugmentedFourth", 4, 6, {false, false, false, false, false, true}},
-                                           IntervalCase{"Sixth", 6, 9, {true, true, true, false, false, true}}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, HarmonicIntervalTest,
+    ::testing::Values(IntervalCase{"Fourth", 4, 5, {true, true, true, true, true, true}},
+                      IntervalCase{"MajorThird", 3, 4, {true, true, false, false, false, true}},
+                      IntervalCase{"Octave", 8, 12, {true, false, false, false, false, true}},
+                      IntervalCase{"AugmentedFourth", 4, 6, {false, false, false, false, false, true}},
+                      IntervalCase{"Sixth", 6, 9, {true, true, true, false, false, true}},
+                      IntervalCase{"TwentyFourthOffTheList", 24, 39, {false, false, false, false, false, true}},
+                      IntervalCase{"TwentyFifth", 25, 41, {true, false, false, false, false, true}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 constexpr const char* kScore = "staff \"Violin\"\nmeasures 1\nnotes 1 1 a4+d5/2 c5+g5/4 e4+f4/4\n";
 

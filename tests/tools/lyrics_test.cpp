@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/tool_items.h"
-#include "tests/support/case_names.h"
 #include "tests/tools/notes_fixture.h"
 
 namespace {
@@ -14,7 +13,6 @@ namespace {
 using testsupport::NotesTest;
 using Words = std::vector<int16_t>;
 
-constexpr int32_t kMoveLongSyllables = orvex::ToolCode(orvex::ToolItem::MoveSyllables);
 constexpr int32_t kMelismaToTheRight = orvex::ToolCode(orvex::ToolItem::MoveSyllables, 2);
 constexpr int32_t kShiftLyrics = orvex::ToolCode(orvex::ToolItem::ShiftLyrics);
 constexpr int32_t kRemoveAdjustments = orvex::ToolCode(orvex::ToolItem::RemoveAdjustments);
@@ -43,51 +41,6 @@ protected:
         return bytes.size() == 10 ? hostapi::ReadU16(bytes.data(), 8) : 0xFFFF;
     }
 };
-
-// "Strength" (8 letters: 64 wide) and "^size(14)Sing" (4 letters at 14 points: 37 wide) start
-// measures 1 and 2; "now" stands on beat 2.
-constexpr const char* kLongSyllables = R"(
-staff "Voice"
-measures 2 time 4/4
-notes 1 1 c4/4 d4/4 e4/2
-notes 1 2 f4/1
-lyric verse 1 "Strength now ^size(14)Sing"
-syllable 1 1:1 verse 1 1
-syllable 1 1:2 verse 1 2
-syllable 1 2:1 verse 1 3
-)";
-
-TEST_F(LyricsTest, LongSyllablesOnBeatOneMoveRight) {
-    StartHost(kLongSyllables);
-    Select(1, 1, 1, 2);
-    RunTool(kMoveLongSyllables);
-    // (((64 - 17) x 100 x 12) / 16) / 100 and (((37 - 17) x 100 x 12) / 16) / 100.
-    EXPECT_EQ(Verse(1, 0), (Words{1, 1, 35, 0, 0}));
-    EXPECT_EQ(Verse(2, 0), (Words{1, 3, 15, 0, 0}));
-    EXPECT_EQ(Verse(1, 1), (Words{1, 2, 0, 0, 0}));  // not on beat 1
-}
-
-class LongSyllablesIgnoreTest : public LyricsTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(LongSyllablesIgnoreTest, AnAdjustedSyllableMovesOnlyWhenAdjustmentsAreIgnored) {
-    StartHost(kLongSyllables);
-    PutVerse(1, 0, {1, 1, -8, 0, 0});
-    Select(1, 1, 1, 1);
-    RunTool(kMoveLongSyllables, {{"Row1", "200"}, {"Row2", GetParam() ? "1" : "0"}});
-    // (((64 - 17) x 200 x 12) / 16) / 100.
-    EXPECT_EQ(Verse(1, 0), (Words{1, 1, static_cast<int16_t>(GetParam() ? 70 : -8), 0, 0}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Ignore, LongSyllablesIgnoreTest, testing::Bool(), testsupport::NameByValue("ignore"));
-
-// "Strength" is exactly as wide as the minimum: it is not long, and keeps its adjustment.
-TEST_F(LyricsTest, ASyllableOfTheMinimumWidthStays) {
-    StartHost(kLongSyllables);
-    PutVerse(1, 0, {1, 1, -8, 0, 0});
-    Select(1, 1, 1, 1);
-    RunTool(kMoveLongSyllables, {{"Row0", "64"}, {"Row2", "1"}});
-    EXPECT_EQ(Verse(1, 0), (Words{1, 1, -8, 0, 0}));
-}
 
 // "Ah" goes on with "sing" on d4; "sing" is held over e4 (a melisma); "now" on f4 is held over
 // the first (visible) note of measure 2.

@@ -36,32 +36,41 @@ protected:
     }
 };
 
-// The last half note of the measure lasts a whole note: it and the time after it are squeezed
-// into the half the measure has left, under a tuplet of 2 x 2048 in the time of 1 x 2048.
+// The lone whole note of m. 1, the document's first entry, lasts two: it is squeezed into its
+// measure under a tuplet of 4 x 2048 in the time of 2 x 2048. The last half note of m. 2 lasts a
+// whole note: it and the time after it are squeezed into the half the measure has left, under a
+// tuplet of 2 x 2048 in the time of 1 x 2048.
 TEST_F(NewSpacingTest, SqueezesTheOverlongEntryAndRemovesItsTupletInTheSecondPass) {
-    StartHost("staff \"Flute\"\nmeasures 2 time 4/4\nnotes 1 1 c5/2 d5/2\nnotes 1 2 e5/1\n");
-    EditEntry(1, 1, 1, [](hostapi::EntryView entry) {
-        entry.setDuration(4096);
-        entry.setActualDuration(4096);
-    });
-    Select(1, 1, 1, 2);
-    const uint32_t flags = View(Cell(1, 1)[1]).flags();
+    StartHost("staff \"Flute\"\nmeasures 3 time 4/4\nnotes 1 1 c5/1\nnotes 1 2 c5/2 d5/2\nnotes 1 3 e5/1\n");
+    for (const auto& [measure, index] : {std::pair<int16_t, size_t>{1, 0}, {2, 1}}) {
+        EditEntry(1, measure, index, [](hostapi::EntryView entry) {
+            entry.setDuration(static_cast<int16_t>(entry.duration() * 2));
+            entry.setActualDuration(entry.duration());
+        });
+    }
+    Select(1, 1, 1, 3);
+    const uint32_t flags = View(Cell(1, 2)[1]).flags();
     RunWithShift(kNewSpacing);
-    const hostapi::EntryNumber squeezed = View(Cell(1, 1)[1]).number();
-    EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
+    const hostapi::EntryNumber squeezed = View(Cell(1, 2)[1]).number();
+    EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 4096}}));
+    const std::vector<uint8_t> whole = EntryRecord("E\x03TP", 1);
+    EXPECT_EQ((std::vector{Word(whole, 0), Word(whole, 1), Word(whole, 2), Word(whole, 3)}),
+              (std::vector<int16_t>{4, 2048, 2, 2048}));
+    EXPECT_EQ(Times(1, 2), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
     const std::vector<uint8_t> tuplet = EntryRecord("E\x03TP", squeezed);
     EXPECT_EQ((std::vector{Word(tuplet, 0), Word(tuplet, 1), Word(tuplet, 2), Word(tuplet, 3)}),
               (std::vector<int16_t>{2, 2048, 1, 2048}));
-    EXPECT_TRUE(View(Cell(1, 1)[1]).has(hostapi::kEntryTuplet));
-    EXPECT_FALSE(View(Cell(1, 1)[0]).has(hostapi::kEntryTuplet));
-    EXPECT_EQ(Times(1, 2), (std::vector<std::pair<int32_t, int32_t>>{{0, 4096}}));
+    EXPECT_TRUE(View(Cell(1, 2)[1]).has(hostapi::kEntryTuplet));
+    EXPECT_FALSE(View(Cell(1, 2)[0]).has(hostapi::kEntryTuplet));
+    EXPECT_EQ(Times(1, 3), (std::vector<std::pair<int32_t, int32_t>>{{0, 4096}}));
 
     ASSERT_TRUE(FinishWaitingRun());  // the host spaces, then the second pass
+    EXPECT_TRUE(EntryRecord("E\x03TP", 1).empty());
     EXPECT_TRUE(EntryRecord("E\x03TP", squeezed).empty());
-    EXPECT_EQ(View(Cell(1, 1)[1]).flags(), flags);  // its tuplet flag goes, and nothing else changes
-    EXPECT_EQ(View(Cell(1, 1)[1]).duration(), 4096);
+    EXPECT_EQ(View(Cell(1, 2)[1]).flags(), flags);  // its tuplet flag goes, and nothing else changes
+    EXPECT_EQ(View(Cell(1, 2)[1]).duration(), 4096);
     // The compressed times stay.
-    EXPECT_EQ(Times(1, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
+    EXPECT_EQ(Times(1, 2), (std::vector<std::pair<int32_t, int32_t>>{{0, 2048}, {2048, 2048}}));
     EXPECT_TRUE(Messages().back().starts_with("The New Spacing process has successfully terminated."));
 }
 

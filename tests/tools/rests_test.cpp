@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Rests, RestsAbsorbTest, ::testing::Values(
     AbsorbCase{"1/1", "e5/2 r/2", kMinimize, "9/4096"},
     AbsorbCase{"4/4", "e5/2 r/2", kMinimize, "9/2048 r/2048"},
     AbsorbCase{"2/2", "e5/2 r/2", kMinimize, "9/2048 r/2048"},
-    AbsorbCase{"2/1", "e5/2 r/2 r/1", kMinimize, "9/4096 r/4096"}),
+    AbsorbCase{"2/1", "e5/2 r/2 r/1", kMinimize, "9/4096 r/4096"},
+    AbsorbCase{"3/8", "c5/8 r/4", {{"Row2", "1"}}, "7/512 r/512 r/512"}),
     testsupport::NameBy(&AbsorbCase::time, &AbsorbCase::notes));
 // clang-format on
 

@@ -255,6 +255,10 @@ TEST_F(SlursTest, SlursCommandWithoutOptionsChangesNothing) {
 
 TEST_F(SlursTest, MeasureSlurBecomesAttachedToItsNearestNotes) {
     StartHost(kSlurScore);
+    host::Bytes stored = Shape(1);
+    hostapi::WriteU16(stored.data(), 32, 0x1234);
+    hostapi::WriteU16(stored.data(), SlurLayout::kWord34, 0x5678);
+    Document().Records().Save(host::RecordKey::Other(hostapi::kTagSmartShape, 1, 0), stored);
     Select(1, 1, 1, 1);
     RunTool(kSlurs, SlurRows(1, 0, 0, 0, 0));
     const host::Bytes shape = Shape(1);
@@ -262,6 +266,8 @@ TEST_F(SlursTest, MeasureSlurBecomesAttachedToItsNearestNotes) {
     EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kFlags2) & 0x0001, 0x0001);
     EXPECT_EQ(I32(shape, SlurLayout::kLeftEntry), EntryNumber(1, 0));
     EXPECT_EQ(I32(shape, SlurLayout::kRightEntry), EntryNumber(1, 3));
+    EXPECT_EQ(hostapi::ReadU16(shape.data(), SlurLayout::kWord34), 0);  // cleared
+    EXPECT_EQ(hostapi::ReadU16(shape.data(), 32), 0x1234);              // the word before it stays
     EXPECT_EQ(hostapi::ReadI16(EntryRecord("edEx", EntryNumber(1, 3)).data(), 0), 1);
     // The entries the slur is attached to say so in their second flag word, not in the first.
     for (const size_t index : {size_t{0}, size_t{3}}) {
@@ -371,7 +377,10 @@ INSTANTIATE_TEST_SUITE_P(Types, SlurCollisionTypeTest,
 // up (-12) for lying no more than 12 above its base; with its off-center 1, -11: the end goes to
 // (-11 + 15) - (-24) = 28.
 TEST_F(SlurCollisionTest, AStaccatoSnappedToASpaceMovesTheEndFromThere) {
-    StartHost(kCollisionScore);
+    // The staff stands 200 below the top of the staff list: the host's placements count from the
+    // top of the list, the staff's spaces from its own top line.
+    StartHost(kCollisionScore +
+              "record SOIu other 0 0 hex 24 0100 0000 0000 0000 38FF FFFF 0000 0000 0000 0000 0000 0000\n");
     PutStaccato(-6, hostapi::ArticulationDefinitionLayout::kSnapToSpaces);
     Select(1, 1, 1, 1);
     RunTool(kSlurs, SlurRows(0, 0, 0, 0, 1));
