@@ -30,23 +30,9 @@ namespace {
 using namespace orvex;
 using exprtest::kTagExpression;
 
-/// Twenty expressions "x01" .. "x20" (written in reverse alphabetical order for the even ones);
-/// expressions 3, 6, 9, 12 and 15 are not placed.
-std::string TwentyExpressions() {
-    std::string text = testsupport::DataText("expressions/ordinary.cases", "SorterTwoStaves");
-    for (int32_t n = 1; n <= 20; ++n) {
-        const std::string name = n % 2 == 0 ? "y" + std::to_string(100 - n) : "x" + std::to_string(10 + n);
-        text += "expression " + std::to_string(n) + " \"" + name + "\" font 2\n";
-    }
-    for (int32_t n = 1; n <= 20; ++n) {
-        if (n % 3 == 0 && n <= 15) {
-            continue;
-        }
-        text += n % 2 == 0 ? "measureexpression 2 " + std::to_string(n) + "\n"
-                           : "noteexpression 1 1:" + std::to_string(1 + n % 4) + " " + std::to_string(n) + "\n";
-    }
-    return text;
-}
+/// Twenty expressions: the odd ones "x11" .. "x29", the even ones "y98" down to "y80" (so in reverse
+/// alphabetical order); expressions 3, 6, 9, 12 and 15 are not placed.
+const std::string kTwenty = testsupport::DataText("expressions/ordinary.cases", "SorterTwentyExpressions");
 
 class SorterFormTest : public exprtest::ExpressionsTest {
 protected:
@@ -207,7 +193,7 @@ TEST_F(SorterFormTest, OptionsModeRemembersUnderItsOwnName) {
 }
 
 TEST_F(SorterFormTest, DeleteOnlyKeepsTheOrderAndRenumbers) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "DeleteUnused", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "NoSorting", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
@@ -237,7 +223,7 @@ TEST_F(SorterFormTest, DeleteOnlyKeepsTheOrderAndRenumbers) {
 }
 
 TEST_F(SorterFormTest, SortingOrdersTheDocument) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(RunTextExpressionSorter(), 1);  // the document changed
     EXPECT_EQ(StoredText(1), "x11");
@@ -251,7 +237,7 @@ TEST_F(SorterFormTest, SortingOrdersTheDocument) {
 
 TEST_F(SorterFormTest, AnExpressionLongerThanTheLoadBufferIsSortedWhole) {
     const std::string longText = "a" + std::string(1499, 'b');
-    OpenScore(TwentyExpressions() + "expression 21 \"" + longText + "\" font 2\n");
+    OpenScore(kTwenty + "expression 21 \"" + longText + "\" font 2\n");
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(RunTextExpressionSorter(), 1);
     EXPECT_EQ(StoredText(1), longText);
@@ -260,7 +246,7 @@ TEST_F(SorterFormTest, AnExpressionLongerThanTheLoadBufferIsSortedWhole) {
 }
 
 TEST_F(SorterFormTest, NoToTheQuestionKeepsTheFormOpen) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "DeleteUnused", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     win::QueueMessageBoxAnswer(win::IDNO);
@@ -345,7 +331,7 @@ protected:
 };
 
 TEST_F(SorterDispatchTest, CommandCodeFourRunsTheSorter) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(m_host->InvokePlugin(m_orvex, MenuIndexOf(CODE_TEXT_EXPRESSION_SORTER)), 1);
     EXPECT_EQ(StoredText(1), "x11");
@@ -353,14 +339,14 @@ TEST_F(SorterDispatchTest, CommandCodeFourRunsTheSorter) {
 }
 
 TEST_F(SorterDispatchTest, CancelChangesNothing) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
     EXPECT_EQ(m_host->InvokePlugin(m_orvex, MenuIndexOf(CODE_TEXT_EXPRESSION_SORTER)), 0);  // no change
     EXPECT_EQ(StoredText(2), "y98");
 }
 
 TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     auto context = InitToolContext();
     context->Options[orvex::SORT_DELETE_UNUSED].value = 1;
     context->Options[orvex::SORT_DELETE_ONLY].value = 1;
@@ -407,7 +393,7 @@ TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePage) {
 
 // A usage count the user stops deletes nothing, and says so.
 TEST_F(SorterDispatchTest, AStoppedUsageCountSaysNothingWasDeleted) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     auto context = InitToolContext();
     context->Options[orvex::SORT_DELETE_UNUSED].value = 1;
     context->Options[orvex::SORT_DELETE_ONLY].value = 1;
@@ -420,7 +406,7 @@ TEST_F(SorterDispatchTest, AStoppedUsageCountSaysNothingWasDeleted) {
 }
 
 TEST_F(SorterDispatchTest, LevelTwoReadsOrComparesTheSharedTable) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     for (const int32_t item : {72, 25, 32}) {
         Level2Handlers()[item] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
     }
