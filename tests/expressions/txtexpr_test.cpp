@@ -133,19 +133,13 @@ expression 3 "mf" font 0 flags 7
 }
 
 TEST_F(TextExpressionTableTest, MetatoolShortcutsNameTheirExpressions) {
-    host::Document& document = OpenScore(std::string(kFonts) + R"(
+    // A record of another kind (90) and one naming a number beyond the table (91) give no key.
+    OpenScore(std::string(kFonts) + R"(
 expression 1 "f" font 0 metatool 70
 expression 2 "p" font 0 metatool 80
+record ot&d other 90 0 hex 12 0100 0200 0000 0000 0000 0000
+record ot&d other 91 0 hex 12 0300 0100 0000 0000 0000 0000
 )");
-    // A record of another kind and one naming a number beyond the table give no key.
-    host::Bytes other(12, 0);
-    hostapi::WriteI16(other.data(), 0, 1);
-    hostapi::WriteI16(other.data(), 2, 2);
-    document.SaveRecord(host::RecordKey::Other(kTagMetatool, 90, 0), other);
-    host::Bytes beyond(12, 0);
-    hostapi::WriteI16(beyond.data(), 0, 3);
-    hostapi::WriteI16(beyond.data(), 2, 1);
-    document.SaveRecord(host::RecordKey::Other(kTagMetatool, 91, 0), beyond);
     TTextExpressions table;
     table.LoadFromDocument();
     EXPECT_EQ(table.Item(0).MetatoolKey, 70);
