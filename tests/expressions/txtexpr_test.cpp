@@ -73,10 +73,12 @@ TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
               std::make_tuple(9, "E9", 2, 12, 0, 15, 0, 0));
 }
 
+// A full font table (its last number 32767) has no number for "Times New Roman": font 0 stands in.
 TEST_F(TextExpressionTableTest, GapsOfUpTo101NumbersAreBridged) {
-    TTextExpressions& table = Load(Expressions({1, 103}));
+    TTextExpressions& table = Load("font 32767 \"Last\"\nexpression 1 \"E1\"\nexpression 103 \"E103\"\n");
     EXPECT_EQ(table.Count(), 103);
-    EXPECT_EQ(table.Item(101).Text, "empty: 102 (not read)");
+    EXPECT_EQ(std::make_pair(table.Item(101).Text, table.Item(101).FontWord()),
+              std::make_pair(std::string("empty: 102 (not read)"), uint16_t{11 * 256}));
     EXPECT_EQ(table.Item(102).Text, "E103");
 }
 
