@@ -182,8 +182,13 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
     m_form->SetLeft(left);
     m_form->SetTop(vcl::Screen->Height() - m_form->Height() + 1);  // one pixel below it
     m_form->Show();
-    EXPECT_EQ(m_form->Left(), left);
-    EXPECT_EQ(m_form->Top(), 0);
+    EXPECT_EQ(std::make_pair(m_form->Left(), m_form->Top()), std::make_pair(left, 0));
+    // Shown again one pixel past the right edge, with its bottom edge on the screen's.
+    m_form->Hide();
+    m_form->SetBounds(left + 1, vcl::Screen->Height() - m_form->Height(), m_form->Width(), m_form->Height());
+    m_form->Show();
+    EXPECT_EQ(std::make_pair(m_form->Left(), m_form->Top()),
+              std::make_pair(0, vcl::Screen->Height() - m_form->Height()));
 }
 
 // Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit

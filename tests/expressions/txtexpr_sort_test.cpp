@@ -104,11 +104,9 @@ TEST_F(SortEngineTest, AnalysisTrimsAnOpeningParenthesisBeforeLetters) {
     Load("SortAnalysisTrimsAnOpeningParenthesisBeforeLetters");
     m_table.AnalyzeAll();
     EXPECT_TRUE(m_table.Analysed());
-    EXPECT_EQ(m_table.Item(0).SortText, "pizz.)");
-    EXPECT_EQ(m_table.Item(1).SortText, "()");
-    EXPECT_EQ(m_table.Item(2).SortText, "5");
-    EXPECT_EQ(m_table.Item(3).SortText, "arco]");
-    EXPECT_EQ(m_table.Item(4).SortText, "(");
+    EXPECT_EQ(m_table.Item(0).SortText + "|" + m_table.Item(1).SortText + "|" + m_table.Item(2).SortText + "|" +
+                  m_table.Item(3).SortText + "|" + m_table.Item(4).SortText,
+              "pizz.)|()|5|arco]|(");
     EXPECT_EQ(m_table.Item(0).MusicFont, 0);
     EXPECT_EQ(m_table.Item(0).SortKey, "0");  // a text font without music fonts first
 }

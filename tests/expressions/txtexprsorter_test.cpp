@@ -226,10 +226,7 @@ TEST_F(SorterFormTest, SortingOrdersTheDocument) {
     OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(RunTextExpressionSorter(), 1);  // the document changed
-    EXPECT_EQ(StoredText(1), "x11");
-    EXPECT_EQ(StoredText(10), "x29");
-    EXPECT_EQ(StoredText(11), "y80");
-    EXPECT_EQ(StoredText(20), "y98");
+    EXPECT_EQ(StoredText(1) + " " + StoredText(10) + " " + StoredText(11) + " " + StoredText(20), "x11 x29 y80 y98");
     // Expression 2 ("y98") is last now; its measure placement says so.
     EXPECT_EQ(MeasurePlacement(2, 0), 20);
     EXPECT_EQ(NotePlacements(1, 1, 2), (std::vector<int16_t>{1, 3, 7, 9}));  // were 1, 5, 13 and 17
@@ -334,8 +331,7 @@ TEST_F(SorterDispatchTest, CommandCodeFourRunsTheSorter) {
     Start(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(m_host->InvokePlugin(m_orvex, MenuIndexOf(CODE_TEXT_EXPRESSION_SORTER)), 1);
-    EXPECT_EQ(StoredText(1), "x11");
-    EXPECT_EQ(StoredText(20), "y98");
+    EXPECT_EQ(StoredText(1) + " " + StoredText(20), "x11 y98");
 }
 
 TEST_F(SorterDispatchTest, CancelChangesNothing) {
