@@ -192,17 +192,22 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
 }
 
 // Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit
-// beside the show box, room for the button panel below them.
+// beside the show box, room for the button panel below them; made only lower, it keeps its width
+// and the same least height.
 TEST_F(ExplorerFormTest, AFormMadeSmallKeepsRoomForItsBoxesAndButtons) {
     TTextExprForm& form = Show(kExplorerScore, false);
-    int32_t width = 1;
-    int32_t height = 1;
-    bool resize = false;
-    form.FormCanResize(&form, width, height, resize);
-    EXPECT_EQ(std::make_pair(width, height),
-              std::make_pair(form.Width() - form.ClientWidth() + form.ButtonPanel->Left() + form.ButtonPanel->Width(),
-                             form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
-                                 form.ButtonPanel->Height() + 4));
+    const int32_t least = form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
+                          form.ButtonPanel->Height() + 4;
+    for (const int32_t asked : {form.Width(), 1}) {
+        int32_t width = asked;
+        int32_t height = 1;
+        bool resize = false;
+        form.FormCanResize(&form, width, height, resize);
+        EXPECT_EQ(std::make_pair(width, height),
+                  std::make_pair(std::max(asked, form.Width() - form.ClientWidth() + form.ButtonPanel->Left() +
+                                                     form.ButtonPanel->Width()),
+                                 least));
+    }
 }
 
 TEST_F(ExplorerFormTest, ChoosingUsedCountsFirst) {

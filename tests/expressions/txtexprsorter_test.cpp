@@ -144,8 +144,7 @@ TEST_F(SorterFormTest, DeleteOnlyShowsWithDelete) {
     form->NoSorting->SetChecked(true);
     EXPECT_TRUE(form->NoSorting->Visible());
     form->DeleteUnused->SetChecked(false);
-    EXPECT_FALSE(form->NoSorting->Visible());
-    EXPECT_FALSE(form->NoSorting->Checked());
+    EXPECT_FALSE(form->NoSorting->Visible() || form->NoSorting->Checked());
 }
 
 TEST_F(SorterFormTest, ApplyModeTextsInEnglish) {
@@ -170,10 +169,8 @@ TEST_F(SorterFormTest, OptionsModeTextsInGermanAndNoDeleteControls) {
     EXPECT_EQ(form->Info->Caption(),
               "Bitte wählen Sie die Einstellungen für die Sofortsortierung im Explorer für Vortragsbezeichnungen.");
     EXPECT_EQ(form->Caption(), "Vortragsbezeichnungen sortieren" + TheModule.process.VersionText);
-    EXPECT_EQ(form->SepSizes->Caption(), "Größe");
-    EXPECT_EQ(form->CancelBtn->Caption(), "Abbruch");
-    EXPECT_FALSE(form->DeleteUnused->Visible());
-    EXPECT_FALSE(form->NoSorting->Visible());
+    EXPECT_EQ(form->SepSizes->Caption() + "|" + form->CancelBtn->Caption(), "Größe|Abbruch");
+    EXPECT_FALSE(form->DeleteUnused->Visible() || form->NoSorting->Visible());
 }
 
 TEST_F(SorterFormTest, OptionsModeRemembersUnderItsOwnName) {
