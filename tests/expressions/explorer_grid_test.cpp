@@ -85,10 +85,12 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     // Typing into the slot, in the last row, opens a column for the next slot.
     ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
     EXPECT_EQ(form.Grid->ColCount(), 13);
-    // Back in one dimension the item in focus stays in focus: item 6 is row 6.
+    // Back in one dimension the item in focus stays in focus: item 6 is row 6. The detail box
+    // shows again, the column count no longer.
     form.SelectItem(6);
     form.xTwoDim->SetChecked(false);
-    EXPECT_EQ(form.Grid->Row(), 6);
+    EXPECT_EQ(std::make_tuple(form.Grid->Row(), form.DetailBox->Visible(), form.xColCount->Visible()),
+              std::make_tuple(6, true, false));
     form.xColCount->SetText("some");  // no number: the five columns the explorer starts with
     EXPECT_EQ(form.State().ColumnsWanted, 5);
 }
@@ -115,7 +117,7 @@ TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     Editor().Editor().PressKey(win::VK_ESCAPE);
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 0);
     form.xTwoDim->SetChecked(true);
-    EXPECT_EQ(form.Grid->ColCount(), 2);
+    EXPECT_EQ(std::make_tuple(form.Grid->ColCount(), form.DetailBox->Visible()), std::make_tuple(2, false));
     // A click past the last row and column takes the last cell.
     Editor().ClickCell(99, 99);
     EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(1, form.Grid->RowCount() - 1));

@@ -57,9 +57,8 @@ protected:
 
 TEST_F(SorterFormTest, DesignedDefaults) {
     auto form = BlankForm();
-    EXPECT_EQ(form->Name(), "TextExprSorter");
-    EXPECT_TRUE(form->ShowDeleteMark());
-    EXPECT_EQ(form->Mode(), kSorterApplyMode);
+    EXPECT_EQ(std::make_tuple(form->Name(), form->ShowDeleteMark(), form->Mode()),
+              std::make_tuple(std::string("TextExprSorter"), true, kSorterApplyMode));
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(std::make_tuple(form->SepFamilies->Checked(), form->MusicFontsFirst->Checked(),
                               form->DoSortMusical->Checked(), form->EmptyStick->Checked(), form->CaseSens->Checked(),
