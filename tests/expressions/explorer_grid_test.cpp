@@ -77,11 +77,13 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     form.Grid->SetHeight(24 + 144);
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 4);
+    // New goes to the empty slot, item 11: column 4, row 2.
+    form.NewBtnClick(&form);
+    EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(4, 2));
     // A grid too low for one item a column keeps a row for one: ten items and the slot.
     form.Grid->SetHeight(40);
     form.Relayout(0);
-    EXPECT_EQ(form.Grid->RowCount(), 2);
-    EXPECT_EQ(form.Grid->ColCount(), 12);
+    EXPECT_EQ(std::make_pair(form.Grid->RowCount(), form.Grid->ColCount()), std::make_pair(2, 12));
     // Typing into the slot, in the last row, opens a column for the next slot.
     ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
     EXPECT_EQ(form.Grid->ColCount(), 13);

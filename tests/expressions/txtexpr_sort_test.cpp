@@ -219,9 +219,8 @@ TEST_F(SortEngineTest, SortMapsEveryOldNumberToItsNewPlace) {
     m_table.Sort(false);
     EXPECT_TRUE(m_table.Sorted());
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
-    EXPECT_EQ(m_table.Item(0).MovedTo, 3);  // expression 1 is now third
-    EXPECT_EQ(m_table.Item(1).MovedTo, 1);
-    EXPECT_EQ(m_table.Item(2).MovedTo, 2);
+    EXPECT_EQ(std::make_tuple(m_table.Item(0).MovedTo, m_table.Item(1).MovedTo, m_table.Item(2).MovedTo),
+              std::make_tuple(3, 1, 2));  // expression 1 is now third
     // Sorting again starts from the table as it is.
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
@@ -235,8 +234,7 @@ TEST_F(SortEngineTest, NumberOrderRestoresTheDocumentOrder) {
     m_table.Options().NumberOrder = 1;
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(m_table.Item(0).SortKey, "00001");
-    EXPECT_EQ(m_table.Item(0).SortText, "");
+    EXPECT_EQ(m_table.Item(0).SortKey + "|" + m_table.Item(0).SortText, "00001|");
 }
 
 TEST(PaddedNumberTest, FiveDigitsAtLeast) {
