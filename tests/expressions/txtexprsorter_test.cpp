@@ -367,19 +367,18 @@ TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
 // The tool reads its "More..." page: an empty text that sticks to nothing sorts first (written as a
 // blank); without regard to case "Dolce" and "dolce" are alike and keep their order, with regard to
 // case the small letter comes before the capital. "b" in another font, size and style sorts among
-// the others: no section is asked for.
+// the others: no section is asked for. The glyphs "f" and "p" in a music font come last, as music
+// fonts first is off, and keep their order, as sorting them is off too (sorted, p would come first).
 TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePage) {
-    Start(
-        "font 2 \"Arial\"\nfont 3 \"Times New Roman\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"Dolce\" font 2\n"
-        "expression 2 \"dolce\" font 2\nexpression 3 \"\" font 2\nexpression 4 \"a tempo\" font 2\n"
-        "expression 5 \"b\" font 3 size 14 style 1\n");
+    Start(testsupport::DataText("expressions/ordinary.cases", "SorterMorePage"));
     auto context = InitToolContext();
     context->MoreOptions[orvex::SORT_MORE_EMPTY_STICKS].value = 0;
     for (const auto& [caseSensitive, dolce] : {std::pair{0, "Dolce dolce"}, {1, "dolce Dolce"}}) {
         context->MoreOptions[orvex::SORT_MORE_CASE_SENSITIVE].value = caseSensitive;
         EXPECT_EQ(DispatchTool(*context, ItemNumber(ToolItem::TextExpressionSorter), 1, 0), 1);
-        EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " + StoredText(5),
-                  std::string(" |a tempo|b|") + dolce);
+        EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " +
+                      StoredText(5) + "|" + StoredText(6) + StoredText(7),
+                  std::string(" |a tempo|b|") + dolce + "|fp");
     }
 }
 
