@@ -291,8 +291,8 @@ measureexpression 2 7
 TEST_F(TextExpressionTableTest, FilterBySearchUsageAndMetatools) {
     TTextExpressions& table = Load(std::string(kPlaced) + R"(
 expression 5 " " font 2
-expression 6 "tiny" font 2 size 2
-expression 7 "Three Times" font 2 metatool 3
+expression 6 "tiny" font 2 size 2 flags 1
+expression 7 "Three Times" font 2 metatool 3 flags 256
 )");
     ASSERT_TRUE(table.CountUsage());
     table.SortTables().Build("");
@@ -325,8 +325,9 @@ expression 7 "Three Times" font 2 metatool 3
     EXPECT_EQ(table.FilteredCount(), 7);
     table.Filter(2, 0, 0, "");
     EXPECT_EQ(table.FilteredCount(), 0);
+    // Playback effects only: a flag in the low byte (1 on "tiny"), not 0x100 (on "Three Times").
     table.Filter(3 | 4, 0, 0, "");
-    EXPECT_EQ(table.FilteredCount(), 0);
+    EXPECT_EQ(shown(), (std::vector<int32_t>{6}));
 }
 
 TEST_F(TextExpressionTableTest, OneSharedTableAndOneOfEachToolContext) {
