@@ -101,21 +101,21 @@ TEST_F(CueSheetImportTest, ImprovedStyleWritesTitleTimingAndHit) {
     // The tempo mark of measure 1 carries its tempo and beat; the one of measure 12 goes with the hit.
     const host::Bytes* tempo = Record("SODT", numbers.at("MM 120"));
     ASSERT_NE(tempo, nullptr);
-    EXPECT_EQ(hostapi::ReadI16(tempo->data(), 4), 120);
-    EXPECT_EQ(hostapi::ReadI16(tempo->data(), 6), 1024);
-    EXPECT_EQ(hostapi::ReadU16(tempo->data(), 10), 0x1001);
+    EXPECT_EQ(std::make_tuple(hostapi::ReadI16(tempo->data(), 4), hostapi::ReadI16(tempo->data(), 6),
+                              hostapi::ReadU16(tempo->data(), 10)),
+              std::make_tuple(int16_t{120}, int16_t{1024}, uint16_t{0x1001}));
     EXPECT_EQ(numbers.count("MM 96"), 0u);
 
     // Measure 12 becomes 3/8; its hit shows the time with the tempo, the SMPTE time with the kept
     // streamer, and the description larger.
-    EXPECT_EQ(MeasureWord(12, 4), 3);
-    EXPECT_EQ(MeasureWord(12, 6), 512);
+    EXPECT_EQ(std::make_tuple(MeasureWord(12, 4), MeasureWord(12, 6)), std::make_tuple(3, 512));
     EXPECT_EQ(Placements(12), (std::vector<Placement>{{"01:00:20:00", 0, -176, kStaff},
                                                       {"20", 0, -120, kStaff},
                                                       {" 20.5 MM 96       ", 1024, 160, kStaff},
                                                       {" 01:00:20:12/Swell", 1024, 104, kStaff},
                                                       {" Door slam ", 1024, 27, kStaff}}));
     EXPECT_EQ(hostapi::ReadI16(Record("SODT", numbers.at(" Door slam "))->data(), 0) >> 8, 16);
+    EXPECT_EQ(hostapi::ReadU16(Record("SODT", numbers.at("01:00:20:00"))->data(), 2), 2);  // the SMPTE time italic
     EXPECT_EQ(Playback(numbers.at(" Door slam ")), "00000000F2FF0200A0000110");
     EXPECT_EQ(MeasureWord(12, 10) & 0x4000, 0x4000);
 

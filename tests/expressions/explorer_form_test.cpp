@@ -182,22 +182,32 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
     m_form->SetLeft(left);
     m_form->SetTop(vcl::Screen->Height() - m_form->Height() + 1);  // one pixel below it
     m_form->Show();
-    EXPECT_EQ(m_form->Left(), left);
-    EXPECT_EQ(m_form->Top(), 0);
+    EXPECT_EQ(std::make_pair(m_form->Left(), m_form->Top()), std::make_pair(left, 0));
+    // Shown again one pixel past the right edge, with its bottom edge on the screen's.
+    m_form->Hide();
+    m_form->SetBounds(left + 1, vcl::Screen->Height() - m_form->Height(), m_form->Width(), m_form->Height());
+    m_form->Show();
+    EXPECT_EQ(std::make_pair(m_form->Left(), m_form->Top()),
+              std::make_pair(0, vcl::Screen->Height() - m_form->Height()));
 }
 
 // Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit
-// beside the show box, room for the button panel below them.
+// beside the show box, room for the button panel below them; made only lower, it keeps its width
+// and the same least height.
 TEST_F(ExplorerFormTest, AFormMadeSmallKeepsRoomForItsBoxesAndButtons) {
     TTextExprForm& form = Show(kExplorerScore, false);
-    int32_t width = 1;
-    int32_t height = 1;
-    bool resize = false;
-    form.FormCanResize(&form, width, height, resize);
-    EXPECT_EQ(std::make_pair(width, height),
-              std::make_pair(form.Width() - form.ClientWidth() + form.ButtonPanel->Left() + form.ButtonPanel->Width(),
-                             form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
-                                 form.ButtonPanel->Height() + 4));
+    const int32_t least = form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
+                          form.ButtonPanel->Height() + 4;
+    for (const int32_t asked : {form.Width(), 1}) {
+        int32_t width = asked;
+        int32_t height = 1;
+        bool resize = false;
+        form.FormCanResize(&form, width, height, resize);
+        EXPECT_EQ(std::make_pair(width, height),
+                  std::make_pair(std::max(asked, form.Width() - form.ClientWidth() + form.ButtonPanel->Left() +
+                                                     form.ButtonPanel->Width()),
+                                 least));
+    }
 }
 
 TEST_F(ExplorerFormTest, ChoosingUsedCountsFirst) {

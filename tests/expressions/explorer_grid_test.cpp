@@ -77,18 +77,22 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     form.Grid->SetHeight(24 + 144);
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 4);
+    // New goes to the empty slot, item 11: column 4, row 2.
+    form.NewBtnClick(&form);
+    EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(4, 2));
     // A grid too low for one item a column keeps a row for one: ten items and the slot.
     form.Grid->SetHeight(40);
     form.Relayout(0);
-    EXPECT_EQ(form.Grid->RowCount(), 2);
-    EXPECT_EQ(form.Grid->ColCount(), 12);
+    EXPECT_EQ(std::make_pair(form.Grid->RowCount(), form.Grid->ColCount()), std::make_pair(2, 12));
     // Typing into the slot, in the last row, opens a column for the next slot.
     ASSERT_TRUE(form.DrawCell().Setup(11, 1, true, true));
     EXPECT_EQ(form.Grid->ColCount(), 13);
-    // Back in one dimension the item in focus stays in focus: item 6 is row 6.
+    // Back in one dimension the item in focus stays in focus: item 6 is row 6. The detail box
+    // shows again, the column count no longer.
     form.SelectItem(6);
     form.xTwoDim->SetChecked(false);
-    EXPECT_EQ(form.Grid->Row(), 6);
+    EXPECT_EQ(std::make_tuple(form.Grid->Row(), form.DetailBox->Visible(), form.xColCount->Visible()),
+              std::make_tuple(6, true, false));
     form.xColCount->SetText("some");  // no number: the five columns the explorer starts with
     EXPECT_EQ(form.State().ColumnsWanted, 5);
 }
@@ -115,7 +119,7 @@ TEST_F(ExplorerGridTest, EmptyTableHasTheHeaderAndTheEmptySlot) {
     Editor().Editor().PressKey(win::VK_ESCAPE);
     EXPECT_EQ(TextExpressionTable().ExpressionCount(), 0);
     form.xTwoDim->SetChecked(true);
-    EXPECT_EQ(form.Grid->ColCount(), 2);
+    EXPECT_EQ(std::make_tuple(form.Grid->ColCount(), form.DetailBox->Visible()), std::make_tuple(2, false));
     // A click past the last row and column takes the last cell.
     Editor().ClickCell(99, 99);
     EXPECT_EQ(std::make_pair(form.Grid->Col(), form.Grid->Row()), std::make_pair(1, form.Grid->RowCount() - 1));

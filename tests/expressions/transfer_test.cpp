@@ -82,7 +82,8 @@ protected:
 
 TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     // The options dialog stays open with its context; "Read now:" and the automatic switch are
-    // on by default.
+    // on by default. The write's caption counts the measures saved: m. 1 and 2, each with a chart.
+    win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row3", "1"});
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row5", "1"});
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
     Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::Transfer))));
@@ -94,16 +95,18 @@ TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     dialog->OKBtn->Click();
     EXPECT_EQ(Word(Other("otFM", 1), 0), 3);
     EXPECT_EQ(dialog->Context()->Options[orvex::TRANSFER_READ].value, 1);
+    EXPECT_EQ(dialog->Caption(), "Saved data to 2 measures.");
 }
 
-// A read of m. 1-3 with beat charts says in the dialog's caption how many of them hold a chart: m. 2.
+// A read of m. 1-3 with beat charts says in the dialog's caption how many of them hold a chart: m. 2
+// and m. 3.
 TEST_F(TransferTest, TheReadCountsTheMeasuresWithABeatChart) {
     Select(1, 1, 1, 3);
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row3", "1"});
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
     Invoke(static_cast<int16_t>(orvex::FindCommandIndex(orvex::ToolCode(orvex::ToolItem::Transfer))));
     ASSERT_FALSE(orvex::TheModule.dispatch.ModelessFormList.empty());
-    EXPECT_EQ(orvex::TheModule.dispatch.ModelessFormList.back()->Caption(), "Loaded data from 1 measures.");
+    EXPECT_EQ(orvex::TheModule.dispatch.ModelessFormList.back()->Caption(), "Loaded data from 2 measures.");
 }
 
 TEST_F(TransferTest, ReadingAndWritingAtOnceIsRefused) {
@@ -174,7 +177,7 @@ TEST_F(TransferTest, BeatChartsAndWidthsKeepTheOtherMeasureAttributes) {
         ASSERT_NE(Other("otBC", 1, 2), nullptr);
         EXPECT_EQ(hostapi::ReadI32(Other("otBC", 1, 2)->data(), 0), 2048);
         EXPECT_EQ(Other("otBC", 1, 3), nullptr);
-        EXPECT_EQ(Other("otBC", 2, 0), nullptr);
+        EXPECT_EQ(Word(Other("otBC", 2, 2), 0), 1024);  // the chart of the source's m. 3
         EXPECT_EQ(Word(Other("SOMS", 2), 0), 300);
     }
 }

@@ -37,7 +37,12 @@ TEST_F(SortEngineTest, CharacterOrdersOfTheListedFonts) {
     tables.Build("");
     EXPECT_TRUE(tables.Built());
     const TSortTables* engraver = tables.Find("Engraver Font Set");
-    ASSERT_NE(engraver, nullptr);
+    const TSortTables* petrucci = tables.Find("Petrucci");
+    const TSortTables* tamburo = tables.Find("Tamburo");
+    const TSortTables* maestro = tables.Find("Maestro");
+    const TSortTables* vx = tables.Find("Engraver Font Vx!");
+    const TSortTables* susato = tables.Find("Susato");
+    ASSERT_TRUE(engraver && petrucci && tamburo && maestro && vx && susato);
     EXPECT_EQ(engraver->Group, '1');
     EXPECT_EQ(engraver->Order[0xAF], 1);
     EXPECT_EQ(engraver->Order[0xB8], 2);
@@ -46,30 +51,18 @@ TEST_F(SortEngineTest, CharacterOrdersOfTheListedFonts) {
     EXPECT_EQ(engraver->Order[0x01], 180);
     EXPECT_EQ(engraver->Order[0x02], 181);
     EXPECT_EQ(engraver->Order[0x00], 0);
-    const TSortTables* petrucci = tables.Find("Petrucci");
-    ASSERT_NE(petrucci, nullptr);
     EXPECT_EQ(petrucci->Group, '5');
     EXPECT_EQ(petrucci->Order[0x30], 21);
     EXPECT_EQ(petrucci->Order[0xDA], 169);
     // A font without a list keeps the code order.
-    const TSortTables* tamburo = tables.Find("Tamburo");
-    ASSERT_NE(tamburo, nullptr);
     EXPECT_EQ(tamburo->Group, '2');
     EXPECT_EQ(tamburo->Order[0x41], 0x41);
     // Maestro's own line comes first: group 5 in code order, not the Engraver copy.
-    const TSortTables* maestro = tables.Find("Maestro");
-    ASSERT_NE(maestro, nullptr);
     EXPECT_EQ(maestro->Group, '5');
     EXPECT_EQ(maestro->Order[0xAF], 0xAF);
     // Fonts named after the lists: copies of their sources.
-    const TSortTables* vx = tables.Find("Engraver Font Vx!");
-    ASSERT_NE(vx, nullptr);
-    EXPECT_EQ(vx->Order, engraver->Order);
-    EXPECT_EQ(vx->Group, '1');
-    const TSortTables* susato = tables.Find("Susato");
-    ASSERT_NE(susato, nullptr);
-    EXPECT_EQ(susato->Order, petrucci->Order);
-    EXPECT_EQ(susato->Group, '5');
+    EXPECT_EQ(std::tie(vx->Order, vx->Group), std::tie(engraver->Order, engraver->Group));
+    EXPECT_EQ(std::tie(susato->Order, susato->Group), std::tie(petrucci->Order, petrucci->Group));
     // The host's font 0 is listed (Maestro): it gets no record of its own.
     EXPECT_EQ(std::count_if(tables.Tables().begin(), tables.Tables().end(),
                             [](const TSortTables& t) { return t.FontName == "Maestro"; }),
@@ -111,11 +104,9 @@ TEST_F(SortEngineTest, AnalysisTrimsAnOpeningParenthesisBeforeLetters) {
     Load("SortAnalysisTrimsAnOpeningParenthesisBeforeLetters");
     m_table.AnalyzeAll();
     EXPECT_TRUE(m_table.Analysed());
-    EXPECT_EQ(m_table.Item(0).SortText, "pizz.)");
-    EXPECT_EQ(m_table.Item(1).SortText, "()");
-    EXPECT_EQ(m_table.Item(2).SortText, "5");
-    EXPECT_EQ(m_table.Item(3).SortText, "arco]");
-    EXPECT_EQ(m_table.Item(4).SortText, "(");
+    EXPECT_EQ(m_table.Item(0).SortText + "|" + m_table.Item(1).SortText + "|" + m_table.Item(2).SortText + "|" +
+                  m_table.Item(3).SortText + "|" + m_table.Item(4).SortText,
+              "pizz.)|()|5|arco]|(");
     EXPECT_EQ(m_table.Item(0).MusicFont, 0);
     EXPECT_EQ(m_table.Item(0).SortKey, "0");  // a text font without music fonts first
 }
@@ -228,9 +219,8 @@ TEST_F(SortEngineTest, SortMapsEveryOldNumberToItsNewPlace) {
     m_table.Sort(false);
     EXPECT_TRUE(m_table.Sorted());
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
-    EXPECT_EQ(m_table.Item(0).MovedTo, 3);  // expression 1 is now third
-    EXPECT_EQ(m_table.Item(1).MovedTo, 1);
-    EXPECT_EQ(m_table.Item(2).MovedTo, 2);
+    EXPECT_EQ(std::make_tuple(m_table.Item(0).MovedTo, m_table.Item(1).MovedTo, m_table.Item(2).MovedTo),
+              std::make_tuple(3, 1, 2));  // expression 1 is now third
     // Sorting again starts from the table as it is.
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
@@ -244,8 +234,7 @@ TEST_F(SortEngineTest, NumberOrderRestoresTheDocumentOrder) {
     m_table.Options().NumberOrder = 1;
     m_table.Sort(false);
     EXPECT_EQ(Order(), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(m_table.Item(0).SortKey, "00001");
-    EXPECT_EQ(m_table.Item(0).SortText, "");
+    EXPECT_EQ(m_table.Item(0).SortKey + "|" + m_table.Item(0).SortText, "00001|");
 }
 
 TEST(PaddedNumberTest, FiveDigitsAtLeast) {

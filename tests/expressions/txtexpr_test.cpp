@@ -73,10 +73,12 @@ TEST_F(TextExpressionTableTest, MissingNumbersBecomePlaceholders) {
               std::make_tuple(9, "E9", 2, 12, 0, 15, 0, 0));
 }
 
+// A full font table (its last number 32767) has no number for "Times New Roman": font 0 stands in.
 TEST_F(TextExpressionTableTest, GapsOfUpTo101NumbersAreBridged) {
-    TTextExpressions& table = Load(Expressions({1, 103}));
+    TTextExpressions& table = Load("font 32767 \"Last\"\nexpression 1 \"E1\"\nexpression 103 \"E103\"\n");
     EXPECT_EQ(table.Count(), 103);
-    EXPECT_EQ(table.Item(101).Text, "empty: 102 (not read)");
+    EXPECT_EQ(std::make_pair(table.Item(101).Text, table.Item(101).FontWord()),
+              std::make_pair(std::string("empty: 102 (not read)"), uint16_t{11 * 256}));
     EXPECT_EQ(table.Item(102).Text, "E103");
 }
 
@@ -133,19 +135,13 @@ expression 3 "mf" font 0 flags 7
 }
 
 TEST_F(TextExpressionTableTest, MetatoolShortcutsNameTheirExpressions) {
-    host::Document& document = OpenScore(std::string(kFonts) + R"(
+    // A record of another kind (90) and one naming a number beyond the table (91) give no key.
+    OpenScore(std::string(kFonts) + R"(
 expression 1 "f" font 0 metatool 70
 expression 2 "p" font 0 metatool 80
+record ot&d other 90 0 hex 12 0100 0200 0000 0000 0000 0000
+record ot&d other 91 0 hex 12 0300 0100 0000 0000 0000 0000
 )");
-    // A record of another kind and one naming a number beyond the table give no key.
-    host::Bytes other(12, 0);
-    hostapi::WriteI16(other.data(), 0, 1);
-    hostapi::WriteI16(other.data(), 2, 2);
-    document.SaveRecord(host::RecordKey::Other(kTagMetatool, 90, 0), other);
-    host::Bytes beyond(12, 0);
-    hostapi::WriteI16(beyond.data(), 0, 3);
-    hostapi::WriteI16(beyond.data(), 2, 1);
-    document.SaveRecord(host::RecordKey::Other(kTagMetatool, 91, 0), beyond);
     TTextExpressions table;
     table.LoadFromDocument();
     EXPECT_EQ(table.Item(0).MetatoolKey, 70);
@@ -295,8 +291,8 @@ measureexpression 2 7
 TEST_F(TextExpressionTableTest, FilterBySearchUsageAndMetatools) {
     TTextExpressions& table = Load(std::string(kPlaced) + R"(
 expression 5 " " font 2
-expression 6 "tiny" font 2 size 2
-expression 7 "Three Times" font 2 metatool 3
+expression 6 "tiny" font 2 size 2 flags 1
+expression 7 "Three Times" font 2 metatool 3 flags 256
 )");
     ASSERT_TRUE(table.CountUsage());
     table.SortTables().Build("");
@@ -329,8 +325,9 @@ expression 7 "Three Times" font 2 metatool 3
     EXPECT_EQ(table.FilteredCount(), 7);
     table.Filter(2, 0, 0, "");
     EXPECT_EQ(table.FilteredCount(), 0);
+    // Playback effects only: a flag in the low byte (1 on "tiny"), not 0x100 (on "Three Times").
     table.Filter(3 | 4, 0, 0, "");
-    EXPECT_EQ(table.FilteredCount(), 0);
+    EXPECT_EQ(shown(), (std::vector<int32_t>{6}));
 }
 
 TEST_F(TextExpressionTableTest, OneSharedTableAndOneOfEachToolContext) {

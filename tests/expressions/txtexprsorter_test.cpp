@@ -30,23 +30,9 @@ namespace {
 using namespace orvex;
 using exprtest::kTagExpression;
 
-/// Twenty expressions "x01" .. "x20" (written in reverse alphabetical order for the even ones);
-/// expressions 3, 6, 9, 12 and 15 are not placed.
-std::string TwentyExpressions() {
-    std::string text = testsupport::DataText("expressions/ordinary.cases", "SorterTwoStaves");
-    for (int32_t n = 1; n <= 20; ++n) {
-        const std::string name = n % 2 == 0 ? "y" + std::to_string(100 - n) : "x" + std::to_string(10 + n);
-        text += "expression " + std::to_string(n) + " \"" + name + "\" font 2\n";
-    }
-    for (int32_t n = 1; n <= 20; ++n) {
-        if (n % 3 == 0 && n <= 15) {
-            continue;
-        }
-        text += n % 2 == 0 ? "measureexpression 2 " + std::to_string(n) + "\n"
-                           : "noteexpression 1 1:" + std::to_string(1 + n % 4) + " " + std::to_string(n) + "\n";
-    }
-    return text;
-}
+/// Twenty expressions: the odd ones "x11" .. "x29", the even ones "y98" down to "y80" (so in reverse
+/// alphabetical order); expressions 3, 6, 9, 12 and 15 are not placed.
+const std::string kTwenty = testsupport::DataText("expressions/ordinary.cases", "SorterTwentyExpressions");
 
 class SorterFormTest : public exprtest::ExpressionsTest {
 protected:
@@ -71,9 +57,8 @@ protected:
 
 TEST_F(SorterFormTest, DesignedDefaults) {
     auto form = BlankForm();
-    EXPECT_EQ(form->Name(), "TextExprSorter");
-    EXPECT_TRUE(form->ShowDeleteMark());
-    EXPECT_EQ(form->Mode(), kSorterApplyMode);
+    EXPECT_EQ(std::make_tuple(form->Name(), form->ShowDeleteMark(), form->Mode()),
+              std::make_tuple(std::string("TextExprSorter"), true, kSorterApplyMode));
     EXPECT_EQ(Priorities(*form), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(std::make_tuple(form->SepFamilies->Checked(), form->MusicFontsFirst->Checked(),
                               form->DoSortMusical->Checked(), form->EmptyStick->Checked(), form->CaseSens->Checked(),
@@ -158,8 +143,7 @@ TEST_F(SorterFormTest, DeleteOnlyShowsWithDelete) {
     form->NoSorting->SetChecked(true);
     EXPECT_TRUE(form->NoSorting->Visible());
     form->DeleteUnused->SetChecked(false);
-    EXPECT_FALSE(form->NoSorting->Visible());
-    EXPECT_FALSE(form->NoSorting->Checked());
+    EXPECT_FALSE(form->NoSorting->Visible() || form->NoSorting->Checked());
 }
 
 TEST_F(SorterFormTest, ApplyModeTextsInEnglish) {
@@ -184,10 +168,8 @@ TEST_F(SorterFormTest, OptionsModeTextsInGermanAndNoDeleteControls) {
     EXPECT_EQ(form->Info->Caption(),
               "Bitte wählen Sie die Einstellungen für die Sofortsortierung im Explorer für Vortragsbezeichnungen.");
     EXPECT_EQ(form->Caption(), "Vortragsbezeichnungen sortieren" + TheModule.process.VersionText);
-    EXPECT_EQ(form->SepSizes->Caption(), "Größe");
-    EXPECT_EQ(form->CancelBtn->Caption(), "Abbruch");
-    EXPECT_FALSE(form->DeleteUnused->Visible());
-    EXPECT_FALSE(form->NoSorting->Visible());
+    EXPECT_EQ(form->SepSizes->Caption() + "|" + form->CancelBtn->Caption(), "Größe|Abbruch");
+    EXPECT_FALSE(form->DeleteUnused->Visible() || form->NoSorting->Visible());
 }
 
 TEST_F(SorterFormTest, OptionsModeRemembersUnderItsOwnName) {
@@ -207,7 +189,7 @@ TEST_F(SorterFormTest, OptionsModeRemembersUnderItsOwnName) {
 }
 
 TEST_F(SorterFormTest, DeleteOnlyKeepsTheOrderAndRenumbers) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "DeleteUnused", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "NoSorting", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
@@ -237,13 +219,10 @@ TEST_F(SorterFormTest, DeleteOnlyKeepsTheOrderAndRenumbers) {
 }
 
 TEST_F(SorterFormTest, SortingOrdersTheDocument) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(RunTextExpressionSorter(), 1);  // the document changed
-    EXPECT_EQ(StoredText(1), "x11");
-    EXPECT_EQ(StoredText(10), "x29");
-    EXPECT_EQ(StoredText(11), "y80");
-    EXPECT_EQ(StoredText(20), "y98");
+    EXPECT_EQ(StoredText(1) + " " + StoredText(10) + " " + StoredText(11) + " " + StoredText(20), "x11 x29 y80 y98");
     // Expression 2 ("y98") is last now; its measure placement says so.
     EXPECT_EQ(MeasurePlacement(2, 0), 20);
     EXPECT_EQ(NotePlacements(1, 1, 2), (std::vector<int16_t>{1, 3, 7, 9}));  // were 1, 5, 13 and 17
@@ -251,7 +230,7 @@ TEST_F(SorterFormTest, SortingOrdersTheDocument) {
 
 TEST_F(SorterFormTest, AnExpressionLongerThanTheLoadBufferIsSortedWhole) {
     const std::string longText = "a" + std::string(1499, 'b');
-    OpenScore(TwentyExpressions() + "expression 21 \"" + longText + "\" font 2\n");
+    OpenScore(kTwenty + "expression 21 \"" + longText + "\" font 2\n");
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(RunTextExpressionSorter(), 1);
     EXPECT_EQ(StoredText(1), longText);
@@ -260,7 +239,7 @@ TEST_F(SorterFormTest, AnExpressionLongerThanTheLoadBufferIsSortedWhole) {
 }
 
 TEST_F(SorterFormTest, NoToTheQuestionKeepsTheFormOpen) {
-    OpenScore(TwentyExpressions());
+    OpenScore(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Set, "DeleteUnused", "checked"});
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     win::QueueMessageBoxAnswer(win::IDNO);
@@ -345,22 +324,21 @@ protected:
 };
 
 TEST_F(SorterDispatchTest, CommandCodeFourRunsTheSorter) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "TxtSortGoBtn", ""});
     EXPECT_EQ(m_host->InvokePlugin(m_orvex, MenuIndexOf(CODE_TEXT_EXPRESSION_SORTER)), 1);
-    EXPECT_EQ(StoredText(1), "x11");
-    EXPECT_EQ(StoredText(20), "y98");
+    EXPECT_EQ(StoredText(1) + " " + StoredText(20), "x11 y98");
 }
 
 TEST_F(SorterDispatchTest, CancelChangesNothing) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     win::QueueFormAction("TTextExprSorter", {win::FormAction::Kind::Click, "CancelBtn", ""});
     EXPECT_EQ(m_host->InvokePlugin(m_orvex, MenuIndexOf(CODE_TEXT_EXPRESSION_SORTER)), 0);  // no change
     EXPECT_EQ(StoredText(2), "y98");
 }
 
 TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     auto context = InitToolContext();
     context->Options[orvex::SORT_DELETE_UNUSED].value = 1;
     context->Options[orvex::SORT_DELETE_ONLY].value = 1;
@@ -389,25 +367,24 @@ TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
 // The tool reads its "More..." page: an empty text that sticks to nothing sorts first (written as a
 // blank); without regard to case "Dolce" and "dolce" are alike and keep their order, with regard to
 // case the small letter comes before the capital. "b" in another font, size and style sorts among
-// the others: no section is asked for.
+// the others: no section is asked for. The glyphs "f" and "p" in a music font come last, as music
+// fonts first is off, and keep their order, as sorting them is off too (sorted, p would come first).
 TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePage) {
-    Start(
-        "font 2 \"Arial\"\nfont 3 \"Times New Roman\"\nstaff \"Flute\"\nmeasures 1\nexpression 1 \"Dolce\" font 2\n"
-        "expression 2 \"dolce\" font 2\nexpression 3 \"\" font 2\nexpression 4 \"a tempo\" font 2\n"
-        "expression 5 \"b\" font 3 size 14 style 1\n");
+    Start(testsupport::DataText("expressions/ordinary.cases", "SorterMorePage"));
     auto context = InitToolContext();
     context->MoreOptions[orvex::SORT_MORE_EMPTY_STICKS].value = 0;
     for (const auto& [caseSensitive, dolce] : {std::pair{0, "Dolce dolce"}, {1, "dolce Dolce"}}) {
         context->MoreOptions[orvex::SORT_MORE_CASE_SENSITIVE].value = caseSensitive;
         EXPECT_EQ(DispatchTool(*context, ItemNumber(ToolItem::TextExpressionSorter), 1, 0), 1);
-        EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " + StoredText(5),
-                  std::string(" |a tempo|b|") + dolce);
+        EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " +
+                      StoredText(5) + "|" + StoredText(6) + StoredText(7),
+                  std::string(" |a tempo|b|") + dolce + "|fp");
     }
 }
 
 // A usage count the user stops deletes nothing, and says so.
 TEST_F(SorterDispatchTest, AStoppedUsageCountSaysNothingWasDeleted) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     auto context = InitToolContext();
     context->Options[orvex::SORT_DELETE_UNUSED].value = 1;
     context->Options[orvex::SORT_DELETE_ONLY].value = 1;
@@ -420,7 +397,7 @@ TEST_F(SorterDispatchTest, AStoppedUsageCountSaysNothingWasDeleted) {
 }
 
 TEST_F(SorterDispatchTest, LevelTwoReadsOrComparesTheSharedTable) {
-    Start(TwentyExpressions());
+    Start(kTwenty);
     for (const int32_t item : {72, 25, 32}) {
         Level2Handlers()[item] = [](TFMisc&, int32_t, const hostapi::SelectionRecord*) { return true; };
     }
