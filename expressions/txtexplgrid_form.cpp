@@ -24,8 +24,6 @@ namespace {
 
 constexpr int32_t kMaxColumnsWanted = 20;
 constexpr int32_t kMaxSizeStep = 20;
-/// The system's height of a horizontal scroll bar (SM_CYHSCROLL).
-constexpr int32_t kSmCyHScroll = 3;
 constexpr int32_t kMinRowPixels = 10;
 constexpr int32_t kDefaultRowPoints = 10;
 /// Points of a size column entry that is no number.
@@ -83,7 +81,7 @@ void TTextExprForm::Relayout(int32_t item) {
         const int32_t rowHeight = m_state.SizeStep * 36 / 10;
         if (m_state.TwoDimensional != 0) {
             const int32_t rows =
-                (Grid->Height() - Grid->RowHeights(0) - win::GetSystemMetrics(kSmCyHScroll) * 12 / 10) /
+                (Grid->Height() - Grid->RowHeights(0) - win::GetSystemMetrics(win::SM_CYHSCROLL) * 12 / 10) /
                     (rowHeight + 1) +
                 1;
             const int32_t rowCount = std::max(rows, 2);

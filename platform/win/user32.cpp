@@ -232,6 +232,8 @@ int32_t GetSystemMetrics(int32_t index) {
             return GetMonitors().front().bounds.Width();
         case SM_CYSCREEN:
             return GetMonitors().front().bounds.Height();
+        case SM_CYHSCROLL:
+            return 16;
         case SM_CYCAPTION:
             return 19;
         case SM_CXDLGFRAME:

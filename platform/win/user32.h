@@ -49,6 +49,7 @@ inline constexpr int32_t SB_CTL = 2;
 // System metrics.
 inline constexpr int32_t SM_CXSCREEN = 0;
 inline constexpr int32_t SM_CYSCREEN = 1;
+inline constexpr int32_t SM_CYHSCROLL = 3;
 inline constexpr int32_t SM_CYCAPTION = 4;
 inline constexpr int32_t SM_CXDLGFRAME = 7;
 inline constexpr int32_t SM_CYDLGFRAME = 8;

@@ -82,8 +82,8 @@ TEST_F(ExplorerFormTest, TypingASearchTextFiltersAtOnce) {
     EXPECT_FALSE(form.DrawCell().Setup(1, 3, false, true));
     EXPECT_EQ(form.DrawCell().Index, 2);
     // One typed into the empty slot shows after the one found; "all" lays out the four again,
-    // four items a column, then the slot: (180 - 24) / 37 + 1 = 5 rows.
-    form.Grid->SetHeight(180);
+    // four items a column, then the slot: (191 - 24 - 19) / 37 + 1 = 5 rows.
+    form.Grid->SetHeight(191);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, true, true));
     EXPECT_EQ(form.State().ShownCount, 2);
     ASSERT_TRUE(form.DrawCell().Setup(1, 2, false, true));

@@ -49,7 +49,9 @@ protected:
 
 TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     TTextExprForm& form = Show(Expressions(10), true);
-    form.Grid->SetHeight(180);  // (180 - 24) / 37 + 1 = 5 rows: four items a column
+    // Below the header (24) the scroll bar's 16 pixels count 12/10 (19): (191 - 24 - 19) / 37 + 1 = 5
+    // rows, four items a column. One pixel less would leave 4.
+    form.Grid->SetHeight(191);
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 5);
     EXPECT_EQ(form.Grid->ColCount(), 4);
@@ -73,8 +75,9 @@ TEST_F(ExplorerGridTest, TwoDimensionalItemsRunDownTheColumns) {
     // Item 11 is the empty slot: no record until something is typed there.
     EXPECT_FALSE(form.DrawCell().Setup(3, 3, false, true));
     EXPECT_EQ(form.DrawCell().Index, 10);
-    // 144 pixels below the header hold three rows of 36 and their lines (37 each), not four.
-    form.Grid->SetHeight(24 + 144);
+    // 146 pixels between the header and the scroll bar hold three rows of 36 and their lines (37
+    // each), not four.
+    form.Grid->SetHeight(24 + 146 + 19);
     form.Relayout(0);
     EXPECT_EQ(form.Grid->RowCount(), 4);
     // New goes to the empty slot, item 11: column 4, row 2.

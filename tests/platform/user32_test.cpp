@@ -98,6 +98,7 @@ TEST_F(User32Test, SystemMetrics) {
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYDLGFRAME), 3);
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYSIZE), 18);
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYCAPTION), 19);
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CYHSCROLL), 16);
     EXPECT_EQ(win::GetSystemMetrics(999), 0);
     win::MonitorInfo wide;
     wide.bounds = {0, 0, 1600, 1200};
