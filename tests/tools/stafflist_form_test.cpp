@@ -69,8 +69,8 @@ protected:
         }
         return texts;
     }
-    void Tick() {
-        win::AdvanceClock(100);
+    void Tick(int32_t milliseconds = 100) {
+        win::AdvanceClock(milliseconds);
         vcl::Application->ProcessMessages();
     }
 };
@@ -122,6 +122,7 @@ TEST_F(StaffListFormTest, AResizeKeepsTheMinimumAndMovesTheStavesBelowTheEdits) 
     const int32_t listWidth = form.StaffListBox->Width();
     form.SetBounds(form.Left(), form.Top(), form.Width() + 40, form.Height());  // wider only: so is the list
     EXPECT_EQ(form.StaffListBox->Width(), listWidth + 40);
+    form.Edit(1)->SetText("300");  // typed before the edits below go: kept
     form.SetBounds(form.Left(), form.Top(), 500, 200);
     EXPECT_EQ(form.Width(), TStaffListManager::kMinWidth);
     EXPECT_EQ(form.Height(), TStaffListManager::kMinHeight);
@@ -130,11 +131,12 @@ TEST_F(StaffListFormTest, AResizeKeepsTheMinimumAndMovesTheStavesBelowTheEdits) 
     EXPECT_EQ(TheModule.process.Registry->ReadString(TStaffListManager::kHeightValue), "272");
     TheModule.process.Registry->CloseKey();
     // Staves 8 and 9 lie below the edits: they follow the 100 that staff 7 moved.
-    form.Edit(1)->SetText("300");
+    form.Edit(2)->SetText("300");
     form.StaffListOk->Click();
-    EXPECT_EQ(StoredList(1),
-              (StaffList{
-                  {1, 0}, {2, -300}, {3, -500}, {4, -700}, {5, -900}, {6, -1100}, {7, -1300}, {8, -1500}, {9, -1700}}));
+    EXPECT_EQ(
+        StoredList(1),
+        (StaffList{
+            {1, 0}, {2, -300}, {3, -600}, {4, -800}, {5, -1000}, {6, -1200}, {7, -1400}, {8, -1600}, {9, -1800}}));
 }
 
 struct SystemCase {
@@ -168,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, StaffListSystemTest, ::testing::Values(
     SystemCase{"the last system", kTrio, 2, "2", "to 2", true, "?"},
     SystemCase{"laid out", kUnlaidSecond, 1, "1", "to 2", true, "?"},
     SystemCase{"without measures", kUnlaidSecond, 2, "?", "", false, "?"},
-    SystemCase{"the global list", kTrio, 0, "", "", false, "0"}),
+    SystemCase{"the global list", kTrio, 0, "", "", false, "0"},
+    SystemCase{"the highest number", kTrio, 32767, "?", "", false, "?"}),
     [](const auto& testCase) { std::string n = testCase.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 // clang-format on
 
@@ -214,21 +217,16 @@ TEST_F(StaffListFormTest, ScrollingTheListRefreshesTheEditsWithin100Milliseconds
     TStaffListManager& form = Show(1);
     EXPECT_EQ(form.Edit(0)->Text(), "0");
     form.StaffListBox->SetTopIndex(5);
-    win::AdvanceClock(99);
-    vcl::Application->ProcessMessages();
+    Tick(99);
     EXPECT_EQ(form.Edit(0)->Text(), "0");
-    win::AdvanceClock(1);
-    vcl::Application->ProcessMessages();
+    Tick(1);
     EXPECT_EQ(form.Edit(0)->Text(), "200");
 }
 
 TEST_F(StaffListFormTest, TheDocumentFollowsTheFormAboutASecondLater) {
     Open(kTrio);
     Show(2);
-    const auto shown = [] {
-        const auto& lines = win::TranscriptLines();
-        return std::count(lines.begin(), lines.end(), "host: bring measure 2 into view");
-    };
+    const auto shown = [] { return std::ranges::count(win::TranscriptLines(), "host: bring measure 2 into view"); };
     for (int32_t tick = 1; tick < 10; ++tick) {
         Tick();
     }
@@ -239,6 +237,7 @@ TEST_F(StaffListFormTest, TheDocumentFollowsTheFormAboutASecondLater) {
         Tick();
     }
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(QueryService(QUERY_STAFF_LIST_MANAGER, 1, nullptr), 0);  // the form showing is not made again
 }
 
 TEST_F(StaffListFormTest, CommandThreeUpdatesTheLayoutFirstWhenTheOptionIsOn) {
@@ -269,9 +268,8 @@ TEST_F(StaffListFormTest, QueryCodeSixShowsTheStartSystemInAFormOfItsOwn) {
     Open(kTrio);
     Click("StaffListCancel");
     EXPECT_EQ(QueryService(QUERY_STAFF_LIST_MANAGER, 2, nullptr), 1);
-    const auto& lines = win::TranscriptLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  edit SysNum: \"2\""), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "host: redraw the document"), lines.end());
+    EXPECT_NE(std::ranges::find(win::TranscriptLines(), "  edit SysNum: \"2\""), win::TranscriptLines().end());
+    EXPECT_NE(std::ranges::find(win::TranscriptLines(), "host: redraw the document"), win::TranscriptLines().end());
     EXPECT_EQ(SlmState().manager, nullptr);
     EXPECT_EQ(SlmState().currentSystem, 2);
 }
