@@ -659,14 +659,9 @@ shape 11 1 1:1 1:2 offset 0 endoffset 28
 }
 
 TEST_F(PlaybackTest, From2002ThePlaybackNotesAreHiddenAndTheLayersMarked) {
-    StartViolin(R"(
-measures 1
-articulation 1 0xBE
-notes 1 1 c5/4 r/4 r/2
-notearticulation 1 1:1 1
-layersettings 1 first 1
-)",
-                0x07000000);
+    StartViolin(
+        "measures 1\narticulation 1 0xBE\nnotes 1 1 c5/4 r/4 r/2\nnotearticulation 1 1:1 1\nlayersettings 1 first 1\n",
+        0x07000000);
     Select(1, 1, 1, 1);
     RunPlayback({kTrills, {"Three slashes = unmeasured tremolo?", "unchecked"}});
     // Three slashes on a quarter: 32nds, a hit every 128 EDU, the notes hidden and marked.
@@ -679,6 +674,7 @@ layersettings 1 first 1
         EXPECT_EQ(hostapi::ReadU16(settings->data(), 2), 0x4000) << n;
         EXPECT_EQ(hostapi::ReadU16(settings->data(), 0), n == 0 ? 1 : 0) << n;
     }
+    EXPECT_EQ(Document().Records().Find(host::RecordKey::Global(hostapi::kTagLayerSettings, -1)), nullptr);
 }
 
 TEST_F(PlaybackTest, TheTremoloCommandWritesItsTremoloAndThenItsPlaybackNotes) {
