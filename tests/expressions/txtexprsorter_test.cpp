@@ -114,8 +114,7 @@ TEST_F(SorterFormTest, PrioritiesShowWithTwoCriteria) {
         {"Families", ""},
         {"Sizes", ""},
         {"Styles", ""},
-        {"", ""},
-    };
+        {"", ""}};
     for (const auto& [checked, shown] : cases) {
         SCOPED_TRACE(checked);
         const std::string boxes = std::string(" ") + checked + " ";
@@ -366,19 +365,27 @@ TEST_F(SorterDispatchTest, ToolItemNineDeletesTheUnusedOnes) {
 
 // The tool reads its "More..." page: an empty text that sticks to nothing sorts first (written as a
 // blank); without regard to case "Dolce" and "dolce" are alike and keep their order, with regard to
-// case the small letter comes before the capital. "b" in another font, size and style sorts among
-// the others: no section is asked for. The glyphs "f" and "p" in a music font come last, as music
-// fonts first is off, and keep their order, as sorting them is off too (sorted, p would come first).
-TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePage) {
+// case the small letter comes before the capital. "a tempo" in another font and "b" in another size
+// and style sort among the others while no section is asked for; with sections by family (priority 2)
+// and style (3) Arial comes before Times New Roman and, in Arial, plain before bold: "b" before
+// "a tempo". The glyphs "f" and "p" in a music font come last, as music fonts first is off, and keep
+// their order, as sorting them is off too (sorted, p would come first).
+TEST_F(SorterDispatchTest, ToolItemNineReadsItsMorePageAndItsSectionPriorities) {
     Start(testsupport::DataText("expressions/ordinary.cases", "SorterMorePage"));
     auto context = InitToolContext();
     context->MoreOptions[orvex::SORT_MORE_EMPTY_STICKS].value = 0;
-    for (const auto& [caseSensitive, dolce] : {std::pair{0, "Dolce dolce"}, {1, "dolce Dolce"}}) {
+    context->Options[orvex::SORT_FAMILY_PRIORITY].value = 2;
+    context->Options[orvex::SORT_STYLE_PRIORITY].value = 3;
+    for (const auto& [caseSensitive, sections, order] : {std::tuple{0, 0, " |a tempo|b|Dolce dolce|fp"},
+                                                         {1, 0, " |a tempo|b|dolce Dolce|fp"},
+                                                         {1, 1, " |dolce|Dolce|b a tempo|fp"}}) {
         context->MoreOptions[orvex::SORT_MORE_CASE_SENSITIVE].value = caseSensitive;
+        context->Options[orvex::SORT_SEPARATE_FAMILIES].value = context->Options[orvex::SORT_SEPARATE_STYLES].value =
+            sections;
         EXPECT_EQ(DispatchTool(*context, ItemNumber(ToolItem::TextExpressionSorter), 1, 0), 1);
         EXPECT_EQ(StoredText(1) + "|" + StoredText(2) + "|" + StoredText(3) + "|" + StoredText(4) + " " +
                       StoredText(5) + "|" + StoredText(6) + StoredText(7),
-                  std::string(" |a tempo|b|") + dolce + "|fp");
+                  order);
     }
 }
 

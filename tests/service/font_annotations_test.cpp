@@ -201,12 +201,10 @@ TEST_F(FontAnnotationsTest, ReadsEveryFileOfTheFolder) {
     a.OtherChunk(3, 20);                              // and a chunk of another type
     a.Write(folder / "a.FAN");
     FanWriter b(true);
+    b.Font("Empty", {});  // no slots: no table entry, and the fonts after it are read
     b.Font("Petrucci", {{10, {10, 20, 30, 40, 50, 60}}});
     b.Font("Maestro", {{33, {9, 9, 9, 9, 9, 9}}});
     b.Write(folder / "b.fan");
-    FanWriter c(false);
-    c.Font("Empty", {});  // no slots: no table entry
-    c.Write(folder / "c.FAN");
     FanWriter d(false);
     d.Font("NotAnnotation", kMaestroSlots);
     d.Write(folder / "d.txt");

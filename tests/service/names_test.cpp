@@ -107,13 +107,7 @@ TEST_F(NamesTest, AGroupWithoutNameGivesWayToOneWithIt) {
 }
 
 TEST_F(NamesTest, ABareNumberGetsTheGroupsName) {
-    NamedStaff(1, "VIII.");  // five characters: still bare
-    NamedStaff(2, "2.");
-    NamedStaff(3, "IV");
-    NamedStaff(4, "Viola");
-    for (int16_t s = 1; s <= 4; ++s) {
-        ListEntry(0, static_cast<int16_t>(s - 1), s, -200 * (s - 1));
-    }
+    ListedStaves(0, {"VIII.", "2.", "IV", "Viola"});  // "VIII.", five characters, is still bare
     Group(0, 1, 1, 2, "Violins");
     EXPECT_EQ(Name(1), "Violins (VIII.)");
     EXPECT_EQ(Name(2), "Violins (2.)");
@@ -123,20 +117,14 @@ TEST_F(NamesTest, ABareNumberGetsTheGroupsName) {
 }
 
 TEST_F(NamesTest, GroupsOfTheScoreServeOtherLists) {
-    NamedStaff(1, "");
-    NamedStaff(2, "");
-    ListEntry(0, 0, 1, 0);
-    ListEntry(0, 1, 2, -200);
+    ListedStaves(0, {"", ""});
     ListEntry(3, 0, 2, 0);
     Group(0, 1, 1, 2, "Horns");
     EXPECT_EQ(Name(2, true, 3), "Horns [lower staff]");
 }
 
 TEST_F(NamesTest, GroupNamesBySource) {
-    NamedStaff(1, "Flute");
-    NamedStaff(2, "Oboe");
-    ListEntry(0, 0, 1, 0);
-    ListEntry(0, 1, 2, -200);
+    ListedStaves(0, {"Flute", "Oboe"});
     Group(0, 1, 1, 2, "Winds");
     TextBlock(60, "Wi.");
     SaveDetail("SDNG", 0, 2, Words(30, {{0, 1}, {2, 2}, {22, 60}}));
@@ -213,13 +201,13 @@ INSTANTIATE_TEST_SUITE_P(Flags, ListNameFlagsTest, ::testing::Values(
 // clang-format on
 
 TEST_F(ListNamesTest, RunsOfOneWordAreMerged) {
-    ListedStaves(-35, {"Violin 1", "Violin 2", "Violin 3", "Viola"}, 10);
-    EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Violin (*2), Violin 3, Viola]");
-    EXPECT_EQ(SetName(0x10, 60, 2), "#2. [Violin 1, Violin 2, Violin 3, Viola]");
+    ListedStaves(-35, {"Violin 1", "Violin 2", "Violin 3", "Viola", "Cello 1", "Cello 2"}, 10);
+    EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Violin (*3), Viola, Cello (*2)]");
+    EXPECT_EQ(SetName(0x10, 60, 2), "#2. [Violin 1, Violin 2, Violin 3, Viola, Cello 1, Cello 2]");
     // Of two words of equal length the first is the staff's word.
     NamedStaff(11, "Bass Horn 1");
     NamedStaff(12, "Bass Tuba 2");
-    EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Bass (*2), Violin 3, Viola]");
+    EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Bass (*2), Violin 3, Viola, Cello (*2)]");
 }
 
 TEST_F(ListNamesTest, OneAndTwoStaves) {
