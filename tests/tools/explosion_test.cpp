@@ -159,12 +159,13 @@ TEST_F(ExplosionCommandTest, AnExplosionOutlivesTheDialogThatStartedIt) {
     StartFlutes();
     RunWithGo({{"Create new staves?", "0"}});
     ASSERT_NE(Running(), nullptr);
+    const std::weak_ptr<orvex::TFMisc> context = Running()->Context().weak_from_this();
     // The dialog goes (the plug-in's forms are freed) while the explosion still runs: the
-    // explosion takes its context over and finishes on it.
-    const std::vector<vcl::TForm*> open = orvex::TheModule.dispatch.ModelessFormList;
-    ASSERT_EQ(open.size(), 1u);
-    delete open.front();
+    // explosion takes its context over and finishes on it, and frees it at its end.
+    ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
+    delete orvex::TheModule.dispatch.ModelessFormList.front();
     IdleUntilTheEnd();
+    EXPECT_TRUE(context.expired());
 }
 
 // Go in the options dialog: the dialog keeps the focus until the explosion gives it to the host,
