@@ -36,17 +36,16 @@ TEST(ExplosionParts, KindsAndTheirRemoval) {
         EXPECT_EQ(orvex::ParsePartSpecification(removeKinds, "A 2", list, 0, 1), removeKinds);
         EXPECT_EQ(orvex::ParsePartSpecification(removeKinds, "TUTTI", list, 0, 0), removeKinds);
         EXPECT_TRUE(orvex::ParsePartSpecification(removeKinds, "1.", list, 0, 0));
+        EXPECT_EQ(orvex::ParsePartSpecification(removeKinds, "A9", list, 0, 0), removeKinds);
         EXPECT_FALSE(orvex::ParsePartSpecification(removeKinds, "a2", list, 0, 0));
         // "A" takes a digit from 1 up: "A0" and "A." name neither a kind nor a part.
         EXPECT_FALSE(orvex::ParsePartSpecification(removeKinds, "A0", list, 0, 0));
         EXPECT_FALSE(orvex::ParsePartSpecification(removeKinds, "A.", list, 0, 0));
-        ASSERT_EQ(list.size(), 4u);
-        EXPECT_EQ(list[0].kind, orvex::kKindSolo);
-        EXPECT_EQ(list[1].kind, 2);
-        EXPECT_EQ(list[1].layer, 1);
-        EXPECT_EQ(list[2].kind, orvex::kKindTutti);
-        EXPECT_EQ(list[3].part, 1);
-        EXPECT_EQ(list[3].kind, 0);
+        std::string read;  // part/kind/layer of each designation: SOLO 1, TUTTI 255, "A9" 9
+        for (const orvex::TPartAss& a : list) {
+            read += std::to_string(a.part) + "/" + std::to_string(a.kind) + "/" + std::to_string(a.layer) + " ";
+        }
+        EXPECT_EQ(read, "0/1/0 0/2/1 0/255/0 1/0/0 0/9/0 ");
     }
 }
 

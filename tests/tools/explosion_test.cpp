@@ -96,17 +96,15 @@ TEST_F(ExplosionCommandTest, ATwoPartStaffGetsANewStaffAndLosesItsDesignation) {
     EXPECT_FALSE(HasMeasureExpression());
     EXPECT_TRUE(Shown(std::string(orvex::MessageText(13, 0))));
     ASSERT_NE(Running(), nullptr);
-    const orvex::ExplosionContext& explosion = *Running();
-    ASSERT_EQ(explosion.regions.size(), 1u);
-    const orvex::TRegionInfo& region = explosion.regions[0];
-    EXPECT_EQ(region.firstMeasure, 1);
-    EXPECT_EQ(region.lastMeasure, 2);
-    EXPECT_EQ(region.highestPartIndex, 1);
-    EXPECT_EQ(region.sourceStaff[1], 1);
-    EXPECT_EQ(region.sourceStaff[2], 1);
-    EXPECT_EQ(region.sourceColumn[2], 1);
-    EXPECT_EQ(explosion.staffCount, 2);
-    EXPECT_EQ(explosion.currentStaff, 1);
+    ASSERT_EQ(Running()->regions.size(), 1u);
+    EXPECT_EQ(Running()->regions[0].firstMeasure, 1);
+    EXPECT_EQ(Running()->regions[0].lastMeasure, 2);
+    EXPECT_EQ(Running()->regions[0].highestPartIndex, 1);
+    EXPECT_EQ(Running()->regions[0].sourceStaff[1], 1);
+    EXPECT_EQ(Running()->regions[0].sourceStaff[2], 1);
+    EXPECT_EQ(Running()->regions[0].sourceColumn[2], 1);
+    EXPECT_EQ(Running()->staffCount, 2);
+    EXPECT_EQ(Running()->currentStaff, 1);
     FinishExplosion();
 }
 
@@ -159,12 +157,13 @@ TEST_F(ExplosionCommandTest, AnExplosionOutlivesTheDialogThatStartedIt) {
     StartFlutes();
     RunWithGo({{"Create new staves?", "0"}});
     ASSERT_NE(Running(), nullptr);
+    const std::weak_ptr<orvex::TFMisc> context = Running()->Context().weak_from_this();
     // The dialog goes (the plug-in's forms are freed) while the explosion still runs: the
-    // explosion takes its context over and finishes on it.
-    const std::vector<vcl::TForm*> open = orvex::TheModule.dispatch.ModelessFormList;
-    ASSERT_EQ(open.size(), 1u);
-    delete open.front();
+    // explosion takes its context over and finishes on it, and frees it at its end.
+    ASSERT_EQ(orvex::TheModule.dispatch.ModelessFormList.size(), 1u);
+    delete orvex::TheModule.dispatch.ModelessFormList.front();
     IdleUntilTheEnd();
+    EXPECT_TRUE(context.expired());
 }
 
 // Go in the options dialog: the dialog keeps the focus until the explosion gives it to the host,
@@ -187,6 +186,15 @@ TEST_F(ExplosionCommandTest, StartedWithGoItRunsToItsEndAndClosesItsDialogWhenAs
     EXPECT_EQ(win::GetForegroundWindow(), m_host->MainWindow());
 }
 
+/// A listing of tests/e2e/explosion.cases, which also holds this file's longer scores and listings.
+std::vector<std::string> Listing(const std::string& name) {
+    return testsupport::DataListing("e2e/explosion.cases", name);
+}
+/// A score text kept there.
+std::string ScoreText(const std::string& name) {
+    return testsupport::DataText("e2e/explosion.cases", name);
+}
+
 TEST_F(ExplosionCommandTest, StartedWithGoTheDialogStaysWithTheStavesTheRunAdded) {
     StartFlutes();
     RunWithGo();
@@ -199,15 +207,10 @@ TEST_F(ExplosionCommandTest, StartedWithGoTheDialogStaysWithTheStavesTheRunAdded
     // The run added a staff: the dialog's list of staves shows it.
     ASSERT_NE(dialog->ListControl(), nullptr);
     EXPECT_EQ(dialog->ListControl()->Items().Count(), 3);
-}
-
-/// A listing of tests/e2e/explosion.cases, which also holds this file's longer scores and listings.
-std::vector<std::string> Listing(const std::string& name) {
-    return testsupport::DataListing("e2e/explosion.cases", name);
-}
-/// A score text kept there.
-std::string ScoreText(const std::string& name) {
-    return testsupport::DataText("e2e/explosion.cases", name);
+    // Go on a document whose records hold no measure: no end cuts the selection, its "1./2." goes.
+    m_host->AddDocument(host::ParseScoreText(ScoreText("NoMeasureRecordsScore"), "b"));
+    dialog->OKBtnClick(nullptr);
+    EXPECT_FALSE(HasMeasureExpression());
 }
 
 TEST_F(ExplosionCommandTest, PartsOnTheirOwnStavesAreFinishedWithoutHostActions) {
@@ -226,11 +229,9 @@ TEST_F(ExplosionCommandTest, PartsOnTheirOwnStavesAreFinishedWithoutHostActions)
 }
 
 /// The listing lines of the staves' cells, or of the records of a tag, that hold `part`.
-std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& part) {
-    std::vector<std::string> found;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                 [&](const std::string& line) { return line.find(part) != std::string::npos; });
-    return found;
+std::vector<std::string> LinesWith(std::vector<std::string> lines, const std::string& part) {
+    std::erase_if(lines, [&](const std::string& line) { return line.find(part) == std::string::npos; });
+    return lines;
 }
 
 // Grace notes on a two-part staff, in optimized systems: a grace note of the second voice (layer
