@@ -205,9 +205,11 @@ void RunGetMessageHooks(Msg& message) {
 }
 }  // namespace detail
 
-Hhook SetWindowsHookEx(int32_t hookType, HookProc procedure, Hmodule /*module*/, uint32_t /*threadId*/) {
-    if (procedure == nullptr || (hookType != WH_KEYBOARD && hookType != WH_GETMESSAGE && hookType != WH_CALLWNDPROC &&
-                                 hookType != WH_KEYBOARD_LL)) {
+Hhook SetWindowsHookEx(int32_t hookType, HookProc procedure, Hmodule /*module*/, uint32_t threadId) {
+    // A hook watches every thread (0) or one existing thread; the process has one, the host's.
+    if (procedure == nullptr || (threadId != 0 && threadId != GetCurrentThreadId()) ||
+        (hookType != WH_KEYBOARD && hookType != WH_GETMESSAGE && hookType != WH_CALLWNDPROC &&
+         hookType != WH_KEYBOARD_LL)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return kNoHook;
     }
