@@ -39,9 +39,9 @@ protected:
         ModuleTest::SetUp();
         m_host = std::make_unique<host::Host>();
         ASSERT_TRUE(m_host->LoadInProcessPlugin("Orvex188.fxt", {OrvexExport, {}}));
-        // The host's main window sees the keys that reach it.
+        // The host's main window sees the keys that reach it, and the release of Alt (and of keys held with it).
         win::SetWindowProc(m_host->MainWindow(), [this](win::Hwnd, uint32_t message, uintptr_t wParam, intptr_t) {
-            if (message == win::WM_KEYDOWN) {
+            if (message == win::WM_KEYDOWN || message == win::WM_SYSKEYUP) {
                 m_hostKeys.push_back(win::KeyName(static_cast<uint16_t>(wParam)));
             } else if (message == win::WM_COMMAND) {
                 m_commands.push_back(static_cast<uint32_t>(wParam));

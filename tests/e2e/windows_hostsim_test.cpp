@@ -141,13 +141,13 @@ TEST_F(WindowsHostsimTest, TheDialogCollapsesWhileTheHostIsActiveAndTakesAltAndA
 }
 
 TEST_F(WindowsHostsimTest, AnUpDownsEditStepsItByUpAndDownWithinItsRange) {
-    // The interval of the harmonics form (1 to 30): 7 typed, Up twice is 9; 29, Up twice stays at
-    // 30; a text that is no number steps from the up-down's own position (the 30 it showed).
+    // The interval of the harmonics form (1 to 30): 7 typed, Up twice is 9; 29, Up twice stays at 30; a text
+    // that is no number steps from the up-down's 30. Left open, the form collapses when the host is activated.
     const auto result = RunCase(kCases);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> focus;
     for (const std::string& line : result.out) {
-        if (line.starts_with("focus: ")) {
+        if (line.starts_with("focus: ") || line.starts_with("  \"Vx Harmonics")) {
             focus.push_back(line);
         }
     }
