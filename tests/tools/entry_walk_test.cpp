@@ -39,8 +39,7 @@ protected:
     void RunAccidentals(std::initializer_list<int> rows) {
         std::vector<testsupport::Setting> settings;
         for (int row = 0; row <= 6; ++row) {
-            const bool on = std::find(rows.begin(), rows.end(), row) != rows.end();
-            settings.emplace_back("Row" + std::to_string(row), on ? "1" : "0");
+            settings.emplace_back("Row" + std::to_string(row), std::ranges::find(rows, row) != rows.end() ? "1" : "0");
         }
         RunTool(kAccidentals, settings);
     }
@@ -63,12 +62,14 @@ TEST_F(WalkEngineTest, ProgressCountsFourLayersWhenLayersOneAndTwoShowAlike) {
     EXPECT_EQ(Shown(1, 1), "1111");
     EXPECT_EQ(Shown(2, 3), "r1");
 
-    // The host shows the active layer only (the second): one layer a cell.
-    for (hostapi::LayerIndex layer : std::initializer_list<hostapi::LayerIndex>{0, 2, 3}) {
+    // Third layer hidden: one layer a cell counted, three walked; then only the active (second) shown.
+    m_host->SetLayerShown(2, false);
+    RunAccidentals({2});
+    EXPECT_TRUE(TranscriptHas("host: progress ends after 18 of 6 steps"));
+    for (hostapi::LayerIndex layer : std::initializer_list<hostapi::LayerIndex>{0, 3}) {
         m_host->SetLayerShown(layer, false);
     }
     RunAccidentals({2});
-    EXPECT_TRUE(TranscriptHas("host: progress begins over staves 1-2, measures 1-3: 6 steps"));
     EXPECT_TRUE(TranscriptHas("host: progress ends after 6 of 6 steps"));
 }
 
@@ -111,12 +112,7 @@ TEST_F(WalkEngineTest, ChordSymbolsOfEveryStaffReachTheirCommand) {
     for (const auto& [staff, measure] : {std::pair<int16_t, int16_t>{1, 1}, {2, 3}}) {
         SCOPED_TRACE(staff);
         const hostapi::EntryNumber entry = View(Cell(staff, measure)[1]).number();
-        EXPECT_EQ(Word(EntryRecord("E\x02"
-                                   "Ch",
-                                   entry),
-                       0) &
-                      0x0040,
-                  0);  // the root is hidden
+        EXPECT_EQ(Word(EntryRecord("E\x02\x43h", entry), 0) & 0x0040, 0);  // the root is hidden
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(SlursTest, ASmartShapeAtTheTopNumberLeavesTheLowerOnesFree) {
 }
 
 TEST_F(SlursTest, SlursTheHostRefusesAreReportedAndCountNoChange) {
-    StartHost("staff \"Flute\"\nmeasures 1\nnotes 1 1 c5/4 d5/4 e5/4 f5/4\n");
+    StartHost("staff \"Flute\"\nmeasures 1\nnotes 1 1 c5/4 d5/4 r/2\n");
     for (int32_t number = 1; number <= INT16_MAX; ++number) {  // every number is in use
         Document().Records().Save(
             host::RecordKey::Other(hostapi::kTagSmartShape, static_cast<hostapi::Cmper>(number), 0),
@@ -162,7 +162,7 @@ TEST_F(SlursTest, SlursTheHostRefusesAreReportedAndCountNoChange) {
     Select(1, 1, 1, 1);
     EXPECT_EQ(RunWithShift(kCreateSlurs), 0);
     EXPECT_EQ(Messages(),
-              std::vector<std::string>{"The document has no room for more smart shapes: 2 slurs could not be made."});
+              std::vector<std::string>{"The document has no room for more smart shapes: 1 slurs could not be made."});
     EXPECT_TRUE(Document().Records() == before);
 }
 
