@@ -61,6 +61,7 @@ protected:
     void SetUp() override {
         ModuleTest::SetUp();
         StartHost(0x05000005);
+        Handle(ToolItem::JoinRests, [](TFMisc&) { return true; });  // unless a test says otherwise
     }
 
     /// A host (in a language when one is given) with the duet in front and both plug-ins loaded in
@@ -357,7 +358,6 @@ TEST_F(DispatchTest, RefreshRunFollowsTheEnforceRefreshOption) {
 }
 
 TEST_F(DispatchTest, EmptyMeasureRangeAnswersTwoWithoutRunningTheTool) {
-    Handle(ToolItem::JoinRests, [](TFMisc&) { return true; });
     auto context = InitToolContext();
     TheModule.dispatch.SelectionRecords[0].setFirstMeasure(3);
     TheModule.dispatch.SelectionRecords[0].setLastMeasure(2);
@@ -370,7 +370,6 @@ TEST_F(DispatchTest, EmptyMeasureRangeAnswersTwoWithoutRunningTheTool) {
 }
 
 TEST_F(DispatchTest, NoSelectionAsksForTheWholeDocument) {
-    Handle(ToolItem::JoinRests, [](TFMisc&) { return true; });
     win::QueueMessageBoxAnswer(win::IDNO);
     EXPECT_EQ(Choose(kJoinRests), 0);
     EXPECT_EQ(m_runs, 0);
@@ -413,7 +412,6 @@ TEST_F(DispatchTest, MelismaCommandRunsAsItem13FromHostYear1998) {
 }
 
 TEST_F(DispatchTest, BusyCommandAnswersZeroSilently) {
-    Handle(ToolItem::JoinRests, [](TFMisc&) { return true; });
     Select(1, 1, 1, 1);
     TheModule.dispatch.CommandBusy[static_cast<size_t>(FindCommandIndex(kJoinRests))] = 1;
     EXPECT_EQ(Choose(kJoinRests), 0);
@@ -535,6 +533,7 @@ TEST_F(DispatchTest, NewSpacingWaitsWhileAnotherDocumentIsInFront) {
     // A command for the other document runs as itself and leaves the pass waiting.
     EXPECT_EQ(Choose(kAbout), 0);
     EXPECT_TRUE(Shown("[form] \"About Orvex 1.88d\" TAboutBox, modal"));
+    Choose(kJoinRests);  // a tool that runs in one step leaves it waiting too
     // The keys are held back (the other document is not spaced), the timer ticks on and the user
     // is told once.
     win::Idle(3000);
@@ -601,7 +600,6 @@ TEST_F(DispatchTest, BracketClosesWithTheFailureFlag) {
 }
 
 TEST_F(DispatchTest, SkippedWholeDocumentQuestionTakesItsRememberedAnswer) {
-    Handle(ToolItem::JoinRests, [](TFMisc&) { return true; });
     win::QueueFormAction("TMsgDlg", {win::FormAction::Kind::Set, "Skip", "checked"});
     win::QueueFormAction("TMsgDlg", {win::FormAction::Kind::Click, "NoBtn", ""});
     EXPECT_EQ(Choose(kJoinRests), 0);

@@ -530,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClefDefinitionTest,
                          ::testing::Values(ClefYearCase{1997, 0, 100}, ClefYearCase{1998, 3, 103},
                                            ClefYearCase{1998, 9, 107},  // clamped to clef 7
                                            ClefYearCase{2000, 3, 203}, ClefYearCase{2000, -4, 200},
-                                           ClefYearCase{2001, 3, 303},  // odd: byte 6 of inci 4
+                                           ClefYearCase{2001, 9, 309},  // odd: byte 6 of inci 13, unclamped
                                            ClefYearCase{2002, 10, 310}, ClefYearCase{2002, 11, 311},
                                            ClefYearCase{2002, 12, -10}),
                          testsupport::NameBy("year", &ClefYearCase::year, "clef",
