@@ -239,7 +239,7 @@ TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {
 TEST_F(ListNamesTest, SetAndSystemErrors) {
     EXPECT_EQ(SetName(0, 30, 9), "error 4");
     EXPECT_EQ(SetName(0, 30, -1), "error 4");
-    EXPECT_EQ(SetName(0, 30, 4), "error 17");  // no list -33
+    EXPECT_EQ((std::vector{SetName(0, 30, 4), SetName(0, 30, 0)}), (std::vector<std::string>{"error 17", "error 17"}));
     int16_t err = -1;
     EXPECT_STREQ(lumvar::GetSystemName(1, 0, 30, &err), "");
     EXPECT_EQ(err, 4);  // no systems

@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Durations, DurationStringTest, ::testing::Values(
     DurationCase{8, 1536, 0, 20000, "pisteellinen neljäsosanuotti", 0},  // the most characters of 0..11
     DurationCase{8, 1000, 0, 0, "", 19},                    // four dots
     DurationCase{8, 20, 0, 0, "", 20},                      // shorter than the shortest value
-    DurationCase{8, 16384, 0, 0, "", 4},
+    DurationCase{8, 16384, 0, 0, "", 4}, DurationCase{8, 16383, 0, 0, "", 19},  // the longest split: 13 dots
     DurationCase{0, 1024, 0, 0, "", 3},
     DurationCase{16, 1024, 0, 0, "", 3},
     DurationCase{8, 1024, 0, 13, "", 3},
