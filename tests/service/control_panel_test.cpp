@@ -89,8 +89,7 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
     Set("104", "1");
     Click("105");
     Click("OK");
-    EXPECT_EQ(lumvar::DialogBox(), 1);
-    EXPECT_EQ(lumvar::ControlPanelResult(), 1);
+    EXPECT_EQ((std::vector{lumvar::DialogBox(), lumvar::ControlPanelResult()}), (std::vector<int16_t>{1, 1}));
     EXPECT_EQ(Told(), (std::vector<std::string>{"1=12", "2=0", "3=1", "4=1", "5=0", "6=0"}));
     EXPECT_EQ(
         (std::vector<int32_t>{lumvar::UserLanguage(), lumvar::ULWhenNeeded(), lumvar::Allow2ndMonitor(),
@@ -120,8 +119,7 @@ TEST_F(ControlPanelTest, CancelChangesNothing) {
     Set("105", "0");
     Set("108", "Norsk");
     Click("2");
-    EXPECT_EQ(lumvar::DialogBox(), 2);
-    EXPECT_EQ(lumvar::ControlPanelResult(), 2);
+    EXPECT_EQ((std::vector{lumvar::DialogBox(), lumvar::ControlPanelResult()}), (std::vector<int16_t>{2, 2}));
     EXPECT_TRUE(Told().empty());
     EXPECT_EQ(lumvar::NonFocusCollapse(), 1);
     EXPECT_EQ(lumvar::UserLanguage(), 0);

@@ -563,16 +563,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChangeLayoutTest, ::testing::Values(
 
 TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
     StartWithDocument(0x05000005);
-    EXPECT_EQ(lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), 3);
-    EXPECT_EQ(lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0), 3);
-    EXPECT_EQ(lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), 5);  // no page 1
-    EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // no system 1
+    EXPECT_EQ((std::vector{lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0),
+                           lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0)}),
+              (std::vector<int16_t>{3, 3, 5, 5}));  // two unknown kinds; no page 1, no system 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
     SaveOther("SOSS", 1, 0, Words(20, {}));
     lumvar::HostImports imports = lumvar::Imports();
     imports.SaveRecord = nullptr;
     lumvar::UseHostImports(imports);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // a host that saves no record
+    ListEntry(1, 0, 1, 0);                                  // nor the list entry that takes word 0 of the long form
+    EXPECT_EQ(lumvar::SaveStaffSystemSpec(1, System24(0x4000).data(), 24, 0x06000200), 0);
 }
 
 TEST_F(LayoutServicesTest, Host2001ChangesTheTopOfTheLongForm) {

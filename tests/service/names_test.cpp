@@ -77,6 +77,7 @@ TEST_F(NamesTest, UnnamedStavesTakeTheirGroupsNameAndPlace) {
     Group(0, 3, 3, 4, "Horns");  // the smaller group holding 3 and 4 wins
     Group(0, 4, 2, 3, "Mixed");  // as small as Violins and Horns: the first of them names 2 and 3
     Group(0, 5, 7, 7, "Tuba");   // a group of one staff has no upper staff
+    Group(1, 0, 6, 6, "Other");  // a group of the next list, stored as number 0, is not one of list 0
     EXPECT_EQ(Name(7), "Tuba [1/1]");
     EXPECT_EQ(Name(1), "Violins [upper staff]");
     EXPECT_EQ(Name(2), "Violins [lower staff]");
@@ -239,7 +240,7 @@ TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {
 TEST_F(ListNamesTest, SetAndSystemErrors) {
     EXPECT_EQ(SetName(0, 30, 9), "error 4");
     EXPECT_EQ(SetName(0, 30, -1), "error 4");
-    EXPECT_EQ(SetName(0, 30, 4), "error 17");  // no list -33
+    EXPECT_EQ((std::vector{SetName(0, 30, 4), SetName(0, 30, 0)}), (std::vector<std::string>{"error 17", "error 17"}));
     int16_t err = -1;
     EXPECT_STREQ(lumvar::GetSystemName(1, 0, 30, &err), "");
     EXPECT_EQ(err, 4);  // no systems

@@ -128,9 +128,9 @@ TEST_F(TextServicesTest, NumbersBeyondSixteenBitsMatchNoMeasure) {
     }
     // A decimal region without the correction: 65541 would wrap to 5.
     Region(1, {.first = 1, .end = 21, .offset = 0, .flags = 0x80});
-    EXPECT_EQ(lumvar::StringToMeasure("65541"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("1:65541"), 0);
-    EXPECT_EQ(lumvar::StringToMeasure("5"), 5);
+    EXPECT_EQ((std::vector{lumvar::StringToMeasure("65541"), lumvar::StringToMeasure("1:65541"),
+                           lumvar::StringToMeasure("5"), lumvar::StringToMeasure("1:5")}),
+              (std::vector<int16_t>{0, 0, 5, 5}));
     // A long text of one repeated character under a large base.
     Region(1, {.first = 1, .end = 21, .offset = 0, .firstDigit = 'a', .base = 30000, .flags = 0x20});
     EXPECT_EQ(lumvar::StringToMeasure(std::string(80000, 'b').c_str()), 0);

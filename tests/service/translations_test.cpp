@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"rest", 2, 3, 0, "pausa", 0},       // not found with 2: the counts 3, 2, 1, 0 are tried
     WordCase{"Vorzeichen", 0x7FFF, 0, 2, "Accidentals", 0},
     WordCase{"grace note", 0x7FFF, 2, 0, "Vorschlag", 0},
-    WordCase{"measure", 1, 1, 0, "bar", 0},
+    WordCase{"measure", 1, 1, 0, "bar", 0}, WordCase{"staff/staves", 0x7FFF, 2, 0, "Notenzeile(n)", 0},  // count 0
     WordCase{"xyz", 0x7FFF, 2, 0, "xyz", 19},
     WordCase{"Staff", 0x7FFF, 13, 0, "", 3},
     WordCase{"Staff", 0x7FFF, 2, 20000, "", 3}),
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Durations, DurationStringTest, ::testing::Values(
     DurationCase{8, 1536, 0, 20000, "pisteellinen neljäsosanuotti", 0},  // the most characters of 0..11
     DurationCase{8, 1000, 0, 0, "", 19},                    // four dots
     DurationCase{8, 20, 0, 0, "", 20},                      // shorter than the shortest value
-    DurationCase{8, 16384, 0, 0, "", 4},
+    DurationCase{8, 16384, 0, 0, "", 4}, DurationCase{8, 16383, 0, 0, "", 19},  // the longest split: 13 dots
     DurationCase{0, 1024, 0, 0, "", 3},
     DurationCase{16, 1024, 0, 0, "", 3},
     DurationCase{8, 1024, 0, 13, "", 3},
