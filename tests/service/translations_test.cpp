@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"all", 0x7FFF, 0, 0, "all", 0},
     WordCase{"Accidental", 0x7FFF, 0, 0, "Accidental", 0}, WordCase{"zurück", 0x7FFF, 2, 2, "zurück", 0},
     WordCase{"Zestiende noot", 0x7FFF, 9, 9, "Zestiende noot", 0},  // the first letters A, z and Z keep their case
-    WordCase{"À", 0x7FFF, 4, 4, "À", 0}, WordCase{"To", 0x7FFF, 4, 0, "À", 0},  // À and à: the ends of the Latin-1 letters
+    WordCase{"À", 0x7FFF, 4, 4, "À", 0}, WordCase{"À", 0x7FFF, 0, 4, "To", 0}, WordCase{"To", 0x7FFF, 4, 0, "À", 0},  // À and à: the ends of the Latin-1 letters
     WordCase{"Natural", 0x7FFF, 7, 0, "Återställningstecken", 0},  // a capital Å
     WordCase{"upper staff", 0x7FFF, 7, 0, "övre system", 0},
     WordCase{"Övre system", 0x7FFF, 0, 7, "Upper staff", 0}, WordCase{"UPPER STAFF", 0x7FFF, 7, 0, "ÖVRE SYSTEM", 0},
