@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
     ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aa", 27},
     // Outside the shown range: read as a plain number.
     ParseCase{{.first = 1, .end = 11, .offset = 0, .flags = 0x80}, "15", 15},
-    // A number beyond 20 bits is none, not -1 (which this region shows, as measure 4).
-    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}),
+    // A number beyond 20 or 16 bits is none, not -1 (which this region shows, as measure 4).
+    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}, ParseCase{{.first = 1, .end = 21, .offset = -5}, "40000", 0}),
     testsupport::NameBy(&ParseCase::text, "measure", &ParseCase::measure, testsupport::kCaseIndex));
 // clang-format on
 
