@@ -138,9 +138,9 @@ TEST_F(PreferencesTest, NotifyListInRegistrationOrder) {
     EXPECT_EQ(lumvar::SetNotifyHook(Second, 1), 1);
     EXPECT_EQ(lumvar::SetNotifyHook(First, 1), 1);  // already there: no change
     EXPECT_EQ(lumvar::NotifyCount(), 2u);
-    lumvar::NotifyValue(55, 1);
+    lumvar::NotifyValue(55, 0x1234);
     lumvar::NotifyBroadcast(53, 0, nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"first 55/2/1", "second 55", "first 53/0/-1", "second 53"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"first 55/2/4660", "second 55", "first 53/0/-1", "second 53"}));
     EXPECT_EQ(lumvar::SetNotifyHook(First, 0), 1);
     EXPECT_EQ(lumvar::NotifyCount(), 1u);
     EXPECT_EQ(lumvar::SetNotifyHook(Second, 0), 1);
