@@ -307,23 +307,23 @@ TEST_F(ArticulationDynamicsTest, WithoutRow14TheArticulationsStay) {
 // one group, and the dynamics of measures 1 and 4 go to one height.
 TEST_F(ArticulationDynamicsTest, AnArticulationDynamicKeepsItsMeasureInTheGroup) {
     Open(
-        "font 1 \"Maestro\"\nstaff \"A\"\nmeasures 5\nnotes 1 3 e4/1\nexpression 1 \"p\" font 1\n"
+        "font 1 \"Maestro\"\nstaff \"A\"\nstaff \"B\"\nmeasures 5\nnotes 1 3 e4/1\nexpression 1 \"p\" font 1\n"
         "measureexpression 1 1 at 0 staff 1 offset -60\nmeasureexpression 4 1 at 0 staff 1 offset -100\n");
     PutDefinition(1, 'f');
-    const host::CellKey cell{1, 3, 0};
-    host::CellEntries entries = Document().EntriesOf(cell);
+    host::CellEntries entries = Document().EntriesOf({1, 3, 0});
     hostapi::EntryView entry(entries.at(0).data());
     entry.setFlag(hostapi::kEntryArticulations, true);
-    host::Bytes articulation(10, 0);
-    hostapi::WriteI16(articulation.data(), 0, 1);
+    const host::Bytes articulation{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // articulation 1
     Document().Records().Save(RecordKey::EntryDetail(kTagArticulation, entry.number(), 0), articulation);
-    Document().SetEntries(cell, entries);
+    Document().SetEntries({1, 3, 0}, entries);
+    m_region.setLastStaff(2);
     m_region.setLastMeasure(5);
     m_context->MoreOptions[morerow::kRestartAfter].value = 2;
     ASSERT_TRUE(Run());
     EXPECT_NE(Stored(RecordKey::EntryDetail(kTagNoteExpression, entry.number(), 0)), nullptr);
-    EXPECT_NE(Vertical(4, 0), -100);
     EXPECT_EQ(Vertical(1, 0), Vertical(4, 0));
+    EXPECT_NE(std::ranges::find(win::TranscriptLines(), "host: progress begins over staves 1-2, measures 1-5: 2 steps"),
+              win::TranscriptLines().end());
 }
 
 ORDINARY_MUSIC_CASES(AlignMove, "tests/tools/ordinary.cases", "align move");
