@@ -88,11 +88,15 @@ TEST(ExplosionNInfo, IgnoredLayersPlaceNoSlotButStillMakeItems) {
     // The whole note covers the second item (it starts before p + 3 and lasts beyond it).
     EXPECT_EQ(info->items[1].usedSlots, 1);
     EXPECT_EQ(info->items[1].slots[0].layer, 0);
-    // A note 3 EDU after the item's position counts as sounding there already.
+    // A note 3 EDU after the item's position counts as sounding there already, one 4 EDU after not
+    // yet; at 1024 a note that ends 4 EDU later still sounds, one that ends 3 EDU later no more.
     Cell late;
-    late.Add(0, 0, 4096, {5}).Add(1, 3, 4093, {7});
-    ASSERT_TRUE(Fill(*info, late.Layers()));
+    late.Add(0, 0, 1028, {5}).Add(1, 3, 1021, {7}).Add(1, 1024, 3072, {7}).Add(2, 4, 1023, {9});
+    ASSERT_TRUE(Fill(*info, late.Layers(), "4"));
     EXPECT_EQ(info->items[0].usedSlots, 2);
+    EXPECT_EQ(info->items[0].slots[1].layer, 1);
+    EXPECT_EQ(info->items[3].position, 1024);
+    EXPECT_EQ(info->items[3].usedSlots, 2);
 }
 
 TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
