@@ -282,7 +282,7 @@ TEST_F(ExplosionCommandTest, APartLeavingAStaffThatPlaysOnInTheMeasureIsWarnedAb
                                         StartAndEnd()[0], StartAndEnd()[1]}));
     // Before the change the third part, the lower note of the chord, goes to staff 3.
     EXPECT_EQ(LinesWith(host::CellListing(Document(), {3, 3}, {1, 1}), "at 0,"),
-              std::vector<std::string>{"    entry 9 at 0, 2048 EDU, beam start, notes changed: C5"});
+              std::vector<std::string>{"    entry 10 at 0, 2048 EDU, beam start, notes changed: C5"});
 }
 
 // "Leave original staves untouched?": the flutes stay on staff 1, their parts go to two new staves
