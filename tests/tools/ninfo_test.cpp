@@ -97,6 +97,9 @@ TEST(ExplosionNInfo, IgnoredLayersPlaceNoSlotButStillMakeItems) {
     EXPECT_EQ(info->items[0].slots[1].layer, 1);
     EXPECT_EQ(info->items[3].position, 1024);
     EXPECT_EQ(info->items[3].usedSlots, 2);
+    // With every layer ignored the table, filled before, holds no item.
+    ASSERT_TRUE(Fill(*info, late.Layers(), "1,2,3,4"));
+    EXPECT_EQ(info->itemCount, 0);
 }
 
 TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
