@@ -127,14 +127,12 @@ TEST(ExplosionNInfo, AnEmptyFirstLayerDoesNotKeepTheSecondOut) {
 // A higher layer's run moves in front of a lower one's when its top notes lie higher on average,
 // unless the layers are kept apart: 7 over 0 does, 7 under 10 does not, a twelve-note chord is read
 // at its top note (20 over 15; its eleven slots leave its lowest out), a rest over a rest stays
-// behind, and of 0, 7 and 3 each run goes before the lower ones after it, once: 7, 3, 0.
+// behind, and of 0, 7 and 3 each run goes before the lower ones after it, once: 7, 3, 0 (of 7, 0
+// and 3 the last two change places).
 TEST(ExplosionNInfo, HigherLayerRunMovesInFrontUnlessLayersAreKeptApart) {
     const std::vector<std::pair<std::vector<std::vector<int16_t>>, uint8_t>> cases = {
-        {{{0}, {7}}, 1},
-        {{{10}, {7}}, 0},
-        {{{15}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}}, 1},
-        {{{}, {}}, 0},
-        {{{0}, {7}, {3}}, 1}};
+        {{{0}, {7}}, 1}, {{{10}, {7}}, 0},     {{{15}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}}, 1},
+        {{{}, {}}, 0},   {{{0}, {7}, {3}}, 1}, {{{7}, {0}, {3}}, 0}};
     for (const auto& [pitches, front] : cases) {
         Cell cell;
         for (size_t layer = 0; layer < pitches.size(); ++layer) {
