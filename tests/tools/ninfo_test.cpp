@@ -164,6 +164,11 @@ TEST(ExplosionNInfo, ASwappedRunWiderThanAnItemRepeatsItsLastSlotThere) {
     EXPECT_EQ(info->items[1].slots[0].layer, 1);
     EXPECT_EQ(info->items[1].slots[1].layer, 1);
     EXPECT_EQ(info->items[1].slots[2].layer, 0);
+    // Layer 2's 7 and 8 average 7 in whole steps, as layer 1's 7 does: it stays behind.
+    Cell even;
+    even.Add(0, 0, 4096, {7}).Add(1, 0, 2048, {7}).Add(1, 2048, 2048, {8});
+    ASSERT_TRUE(Fill(*info, even.Layers(), "3,4", true, false));
+    EXPECT_EQ(info->items[1].slots[0].layer, 0);
 }
 
 // At the grace note (1024) layer 2's whole note is not taken, so its column there holds zero
