@@ -59,7 +59,7 @@ protected:
     }
     /// Proportionality's density list `list` (0: D, 2: P, per thousand EDU) of measure 1 of
     /// `score`, elements 1 to `count`.
-    std::vector<int32_t> Densities(const char* score, size_t list, size_t count) {
+    std::vector<int32_t> Densities(const std::string& score, size_t list, size_t count) {
         Open(score);
         std::shared_ptr<TFMisc> context = Tool(ToolItem::Proportionality);
         EXPECT_TRUE(LoadBeatChart(*context, 1));
@@ -352,35 +352,19 @@ TEST_F(LayoutBeatChartTest, ProportionalityRepeatsAMeasureAtMostTenMoreTimes) {
     EXPECT_EQ(context->RerunFlag, 11);
 }
 
-TEST_F(LayoutBeatChartTest, ExpectedDensitiesLeaveOutTheWidthsAboveTheAverageThatOccurOnce) {
-    // Three quarters 50, 60 and 70 wide (average 60). The widest one's expectation leaves out its
-    // own 70, which occurs once above the average: (50 + 60) / 2 = 55 per 1024 EDU. The others
-    // expect their own widths, none narrower occurring twice.
-    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 3/4 width 224\n"
-                        "beatchart 1 3072:200:0:0 0:20:70:0 1024:70:130:0 2048:130:200:0\n",
-                        2, 3),
-              (std::vector<int32_t>{50 * 1000 / 1024, 60 * 1000 / 1024, 55 * 1000 / 1024}));
-    // A half 20 wide, quarters 40 and 60: the last quarter's like durations stop at the half.
-    EXPECT_EQ(
-        Densities("staff \"A\"\nmeasures 1 width 164\nbeatchart 1 4096:140:0:0 0:20:40:0 2048:40:80:0 3072:80:140:0\n",
-                  2, 3),
-        (std::vector<int32_t>{20 * 1000 / 2048, 40 * 1000 / 1024, 60 * 1000 / 1024}));
+class DensityTest : public LayoutBeatChartTest, public ::testing::WithParamInterface<testsupport::DataCase> {};
+
+// The densities D (list 0) or expected densities P (list 2) of elements 1 to N, from the data file.
+TEST_P(DensityTest, DensitiesFollowTheWidthsOfLikeAndLongerDurations) {
+    const testsupport::DataCase& c = GetParam();
+    std::istringstream words(c["values"]);
+    const std::vector<int32_t> values{std::istream_iterator<int32_t>(words), std::istream_iterator<int32_t>()};
+    EXPECT_EQ(Densities("staff \"A\"\n" + c["score"] + "\n", c.Number<size_t>("list"), values.size()), values);
 }
 
-TEST_F(LayoutBeatChartTest, ElementsShorterThanA32ndTakeTheDensityOfTheNearestLongerOne) {
-    // 2/4: a quarter 40 wide, a 32nd 12, two 64ths 10 each and a dotted eighth 120: 39, 93, 156, 156
-    // and 156 per thousand EDU. The 64ths, no denser than the dotted eighth after them, take the
-    // density of the element before them that is not shorter than a 32nd: the 32nd's.
-    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 2/4 width 236\n"
-                        "beatchart 1 2048:212:0:0 0:20:60:0 1024:60:72:0 1152:72:82:0 1216:82:92:0 1280:92:212:0\n",
-                        0, 5),
-              (std::vector<int32_t>{39, 93, 93, 93, 156}));
-    // An element of 1 EDU has densities too: the quarter 30 wide before it expects its own 29.
-    EXPECT_EQ(Densities("staff \"A\"\nmeasures 1 time 2/4 width 104\n"
-                        "beatchart 1 2048:80:0:0 0:20:50:0 1024:50:60:0 1025:60:80:0\n",
-                        2, 1),
-              (std::vector<int32_t>{30 * 1000 / 1024}));
-}
+INSTANTIATE_TEST_SUITE_P(Charts, DensityTest,
+                         ::testing::ValuesIn(testsupport::DataCases("tools/ordinary-spacing.cases", "Densities")),
+                         testsupport::DataCaseName);
 
 TEST_F(LayoutBeatChartTest, ReducingMinimumPositionsShrinksEachWidestMinimumWidth) {
     // Minimum widths 50, 50, 20 and 60 (the header's minimum end at 200): two elements share the
