@@ -167,5 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<JoinCase>& testCase) { return std::string(testCase.param.name); });
 
 ORDINARY_MUSIC_CASES(ProcessParts, "tests/tools/ordinary.cases", "process parts");
+ORDINARY_MUSIC_CASES(MoreProcessParts, "tests/tools/ordinary-more.cases", "process parts");
 
 }  // namespace

@@ -221,6 +221,8 @@ TEST_F(StaffListFormTest, ScrollingTheListRefreshesTheEditsWithin100Milliseconds
     EXPECT_EQ(form.Edit(0)->Text(), "0");
     Tick(1);
     EXPECT_EQ(form.Edit(0)->Text(), "200");
+    form.StaffListBox->UserSet("-3");     // a row above those shown, unticked: the list scrolls back to it
+    EXPECT_EQ(form.Edit(0)->Text(), "");  // an unticked row's edit is empty
 }
 
 TEST_F(StaffListFormTest, TheDocumentFollowsTheFormAboutASecondLater) {
