@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TranslateStringTest, ::testing::Values(
     StringCase{"Next page...", 4, 0, "Suivant page..."},
     StringCase{"measure 12", 1, 1, "bar 12"},
     StringCase{"measure 12", 2, 1, "measure 12"},  // only for English [International]
-    StringCase{"", 2, 0, ""}, StringCase{"Rests\x7F", 2, 0, "Rests\x7F"}, StringCase{"Rests@", 2, 0, "Pausen@"}),
+    StringCase{"", 2, 0, ""}, StringCase{"Rests\x7F", 2, 0, "Rests\x7F"}, StringCase{"Rests@", 2, 0, "Pausen@"},
+    StringCase{"Rests0 Rests9 ARests Rests\x80", 2, 0, "Rests0 Rests9 ARests Pausen\x80"}),  // digits, A..127: a word
     testsupport::NameBy(&StringCase::text, "language", &StringCase::language, "international", &StringCase::onlyInternational));
 // clang-format on
 

@@ -299,6 +299,10 @@ TEST_F(DocumentWindowTest, PageView) {
     win::SetWindowText(win::GetDlgItem(win::GetDlgItem(m_document, 203), 1005), "x");
     EXPECT_EQ(lumvar::GetCurrentPage(), -1);
     EXPECT_EQ(lumvar::LeftmostMeasure(), 0);
+    lumvar::HostImports without = lumvar::Imports();  // a host that cannot read its page field: -1 too
+    without.GetControlValue = nullptr;
+    lumvar::UseHostImports(without);
+    EXPECT_EQ(lumvar::GetCurrentPage(), -1);
     // Back to scroll view: the measure shown before.
     ASSERT_TRUE(m_host->Windows().SetPageView(false));
     EXPECT_EQ(lumvar::IsPageView(), 0);
