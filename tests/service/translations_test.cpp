@@ -289,6 +289,9 @@ TEST_F(TranslationsTest, AResultHoldsAtMost999Characters) {
     const std::string text = "y" + std::string(999, 'x');  // the end is cut
     EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 0, nullptr, win::kNoWindow), "y" + std::string(998, 'x'));
     EXPECT_EQ(lumvar::TranslateString(text.c_str() + 1, 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
+    // Every language's text is cut to 999 before the widest is chosen (German "Pausen ...", 1000, among them).
+    const std::string full = "Rests " + std::string(993, 'y');
+    EXPECT_EQ(lumvar::TranslateString(full.c_str(), lumvar::LANGUAGE_WIDEST, 0, 0, nullptr, win::kNoWindow), full);
 }
 
 TEST_F(TranslationsTest, StringErrors) {
