@@ -75,6 +75,7 @@ TEST_F(RecordForwardsTest, DetailRecords) {
     ASSERT_EQ(lumvar::LoadDetail(tag, 3, 4, buffer.data(), 2), 1);
     EXPECT_EQ(buffer[0], 9);
     EXPECT_EQ(lumvar::LoadDetail(tag, 4, 3, buffer.data(), 2), 0);
+    EXPECT_EQ(lumvar::LoadOther(tag, 3, 4, buffer.data(), 2), 1);  // an other record's keys: the third word 0
     int16_t key1 = 3, key2 = -1;
     ASSERT_EQ(lumvar::CreateDetail(tag, &key1, &key2, record.data(), 2), 1);
     EXPECT_EQ(key1, 3);
