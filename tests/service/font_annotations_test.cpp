@@ -294,9 +294,7 @@ TEST_F(FontAnnotationsTest, WithoutTheHostsFontServicesNoFontIsKnown) {
     a.Write(folder / "a.FAN");
     SettingsFile(folder.string() + "/");
     StartLumvar(0x06000200);
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.FontName = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::FontName);
     std::array<uint8_t, 26> slot{};
     EXPECT_EQ(lumvar::GetFANSlotInfo(5, 33, slot.data(), 26), 4);
     const auto& lines = win::TranscriptLines();

@@ -131,9 +131,7 @@ TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, &value, nullptr), 2);
     Page(2, 0);  // not laid out, and a host without the layout update leaves it so
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.UpdateLayout = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::UpdateLayout);
     EXPECT_EQ((std::vector<int16_t>{lumvar::SystemRangeOnPage(2, &value, &value),
                                     lumvar::SystemRangeOnPage(1, &value, &value)}),
               (std::vector<int16_t>{12, 12}));
@@ -568,9 +566,7 @@ TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
               (std::vector<int16_t>{3, 3, 5, 5}));  // two unknown kinds; no page 1, no system 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
     SaveOther("SOSS", 1, 0, Words(20, {}));
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.SaveRecord = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::SaveRecord);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // a host that saves no record
     ListEntry(1, 0, 1, 0);                                  // nor the list entry that takes word 0 of the long form
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(1, System24(0x4000).data(), 24, 0x06000200), 0);

@@ -113,14 +113,9 @@ TEST_F(RecordForwardsTest, GlobalRecords) {
 }
 
 TEST_F(RecordForwardsTest, AHostWithoutRecordServicesAnswersNothing) {
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.LoadRecord = nullptr;
-    imports.SaveRecord = nullptr;
-    imports.CreateRecord = nullptr;
-    imports.DeleteRecord = nullptr;
-    imports.NextRecord = nullptr;
-    imports.PreviousRecord = nullptr;
-    lumvar::UseHostImports(imports);
+    using I = lumvar::HostImports;
+    WithoutImports(&I::LoadRecord, &I::SaveRecord, &I::CreateRecord, &I::DeleteRecord, &I::NextRecord,
+                   &I::PreviousRecord);
     win::ClearTranscript();
     const hostapi::Tag tag = Tag("SOMS");
     Bytes record = {1, 2};
