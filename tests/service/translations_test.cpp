@@ -141,7 +141,7 @@ TEST_F(TranslationsTest, IdsAndRowsWithTheirErrors) {
     const std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t, const char*, int16_t>> cases = {
         {0, 4, 0, 1, "Français", 0}, {3, 2, 0, 1, "Übernehmen", 0}, {108, 0, 0, 1, "", 17}, {-1, 0, 0, 1, "", 17},
         {1, 13, 0, 0, "", 3}, {1, -1, 0, 0, "", 3}, {999, 0, 0, 0, "", 17}, {104, 0, 3, 0, "", 17},
-        {-1, 0, 0, 0, "", 17}, {68, 20000, 0, 1, "", 19}};
+        {-1, 0, 0, 0, "", 17}, {68, 20000, 0, 1, "", 19}, {101, 20000, 0, 0, "dbl whl.", 0}};
     // clang-format on
     for (const auto& [id, language, alternative, byRow, text, error] : cases) {
         int16_t err = -1;
