@@ -108,13 +108,14 @@ TEST_F(NamesTest, AGroupWithoutNameGivesWayToOneWithIt) {
 }
 
 TEST_F(NamesTest, ABareNumberGetsTheGroupsName) {
-    ListedStaves(0, {"VIII.", "2.", "IV", "Viola"});  // "VIII.", five characters, is still bare
+    ListedStaves(0, {"VIII.", "2.", "IV", "Viola", "VIIII."});  // "VIII.", five characters, is still bare
     Group(0, 1, 1, 2, "Violins");
+    Group(0, 2, 4, 5, "Violas");
     EXPECT_EQ(Name(1), "Violins (VIII.)");
     EXPECT_EQ(Name(2), "Violins (2.)");
     EXPECT_EQ(Name(2, false), "2.");
     EXPECT_EQ(Name(3), "IV");  // in no group: unchanged
-    EXPECT_EQ(Name(4), "Viola");
+    EXPECT_EQ((std::vector{Name(4), Name(5)}), (std::vector<std::string>{"Viola", "VIIII."}));  // six: not bare
 }
 
 TEST_F(NamesTest, GroupsOfTheScoreServeOtherLists) {
