@@ -563,8 +563,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChangeLayoutTest, ::testing::Values(
 TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
     StartWithDocument(0x05000005);
     EXPECT_EQ((std::vector{lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0),
-                           lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0)}),
-              (std::vector<int16_t>{3, 3, 5, 5}));  // two unknown kinds; no page 1, no system 1
+                           lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0),
+                           lumvar::ChangeLayoutInfo(6, 1, 1, 0, 0)}),
+              (std::vector<int16_t>{3, 3, 5, 5, 5}));  // two unknown kinds; no page 1, no system 1, no measure 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
     SaveOther("SOSS", 1, 0, Words(20, {}));
     WithoutImports(&lumvar::HostImports::SaveRecord);

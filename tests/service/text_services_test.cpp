@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
     // Outside the shown range: read as a plain number.
     ParseCase{{.first = 1, .end = 11, .offset = 0, .flags = 0x80}, "15", 15},
     // A number beyond 20 or 16 bits is none, not -1 (which this region shows, as measure 4).
-    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}, ParseCase{{.first = 1, .end = 21, .offset = -5}, "40000", 0},
-    ParseCase{{.first = -32768, .end = -32700, .offset = 0, .flags = 0x80}, "1", -32768}),  // the lowest measure a region holds
+    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}, ParseCase{{.first = 1, .end = 21, .offset = -5}, "40000", 0}, ParseCase{{.first = -32768, .end = -32700, .offset = 0, .flags = 0x80}, "1", -32768}),  // the lowest measure a region holds
     testsupport::NameBy(&ParseCase::text, "measure", &ParseCase::measure, testsupport::kCaseIndex));
 // clang-format on
 
