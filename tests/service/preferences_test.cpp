@@ -211,7 +211,7 @@ TEST_P(IniNameTest, FollowsTheHostsCommandLine) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(CommandLines, IniNameTest, ::testing::Values(
     IniCase{"\"C:\\Finale\\Finale.exe\"", "FINALE.INI", nullptr},
-    IniCase{"finale -imy.ini", "my.ini", nullptr},
+    IniCase{"finale ab -imy.ini", "my.ini", nullptr},
     IniCase{"  finale.exe other -iSettings.ini -x", "Settings.ini", nullptr},
     IniCase{"\"C:\\Program Files\\Finale.exe\" -I\"C:\\cfg dir\\a.ini\" x", nullptr, "C:\\cfg dir\\a.ini"},
     IniCase{"finale -I\\\\server\\f.ini", nullptr, "\\\\server\\f.ini"},
