@@ -107,9 +107,7 @@ TEST_F(ControlPanelTest, OkTellsTheClientsEveryChangeInOrder) {
 
 // A host that cannot say what a control holds: OK reads every box as unchecked and no language.
 TEST_F(ControlPanelTest, AHostThatReadsNoControlsReadsThemAsOff) {
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.GetControlValue = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::GetControlValue);
     Click("OK");
     EXPECT_EQ(lumvar::DialogBox(), 1);
     EXPECT_EQ(Told(), (std::vector<std::string>{"2=0", "5=0"}));
@@ -248,9 +246,7 @@ TEST_F(DebugPanelTest, SendsAtMost200BytesOfText) {
 }
 
 TEST_F(DebugPanelTest, AHostWithoutDialogsRunsNoPanel) {
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.RunDialog = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::RunDialog);
     EXPECT_EQ(lumvar::DialogBox(), 2);
     EXPECT_EQ(win::TranscriptLines(),
               (std::vector<std::string>{"[debug] Lumvar2000: the host does not offer host-run dialogs (service 15); it "

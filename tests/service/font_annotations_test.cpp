@@ -194,6 +194,17 @@ TEST_F(FontAnnotationsTest, NoFolderInTheSettingsFile) {
     ExpectEveryLookupFails(2, 7);
 }
 
+TEST_F(FontAnnotationsTest, TheTableHolds999Fonts) {
+    FanWriter many(false);
+    for (int font = 1; font <= 1000; ++font) {
+        many.Font("F" + std::to_string(font), {{1, {}}});
+    }
+    many.Write(Folder("many") / "many.FAN");
+    SettingsFile(Folder("many").string());
+    StartLumvar(0x06000200);
+    EXPECT_EQ(lumvar::GetFANInfo(0, 0, nullptr), 999);  // the last font finds no room
+}
+
 TEST_F(FontAnnotationsTest, ReadsEveryFileOfTheFolder) {
     const auto folder = Folder("fan");
     FanWriter a(false);
@@ -294,9 +305,7 @@ TEST_F(FontAnnotationsTest, WithoutTheHostsFontServicesNoFontIsKnown) {
     a.Write(folder / "a.FAN");
     SettingsFile(folder.string() + "/");
     StartLumvar(0x06000200);
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.FontName = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::FontName);
     std::array<uint8_t, 26> slot{};
     EXPECT_EQ(lumvar::GetFANSlotInfo(5, 33, slot.data(), 26), 4);
     const auto& lines = win::TranscriptLines();

@@ -88,7 +88,8 @@ TEST_F(LayoutServicesTest, CountsTheScoreListAndRefusesOtherKinds) {
         ListEntry(0, i, static_cast<int16_t>(i + 1), -200 * i);
     }
     EXPECT_EQ(lumvar::CountItems(2), 8);  // steps of 3 to entry 6, then one to 7
-    ListEntry(0, 9, 10, -1800);           // steps of 3 reach over the gap at 8
+    ListEntry(0, 9, 10, -1800);           // steps of 3 reach over the gap at 8,
+    ListEntry(0, 11, 12, -2200);          // not over the one at 10 after them
     EXPECT_EQ(lumvar::CountItems(2), 10);
     for (const int16_t kind : std::initializer_list<int16_t>{0, 8, -1, 100}) {
         EXPECT_EQ(lumvar::CountItems(kind), -1) << "kind " << kind;
@@ -131,9 +132,7 @@ TEST_F(LayoutServicesTest, SystemRangeNeedsBothOutputs) {
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, nullptr, &value), 2);
     EXPECT_EQ(lumvar::SystemRangeOnPage(1, &value, nullptr), 2);
     Page(2, 0);  // not laid out, and a host without the layout update leaves it so
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.UpdateLayout = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::UpdateLayout);
     EXPECT_EQ((std::vector<int16_t>{lumvar::SystemRangeOnPage(2, &value, &value),
                                     lumvar::SystemRangeOnPage(1, &value, &value)}),
               (std::vector<int16_t>{12, 12}));
@@ -564,13 +563,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChangeLayoutTest, ::testing::Values(
 TEST_F(LayoutServicesTest, ChangeKindsAndFailures) {
     StartWithDocument(0x05000005);
     EXPECT_EQ((std::vector{lumvar::ChangeLayoutInfo(12, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(0, 1, 1, 0, 0),
-                           lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0)}),
-              (std::vector<int16_t>{3, 3, 5, 5}));  // two unknown kinds; no page 1, no system 1
+                           lumvar::ChangeLayoutInfo(2, 1, 1, 0, 0), lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0),
+                           lumvar::ChangeLayoutInfo(6, 1, 1, 0, 0)}),
+              (std::vector<int16_t>{3, 3, 5, 5, 5}));  // two unknown kinds; no page 1, no system 1, no measure 1
     EXPECT_EQ(FindOther("SOPS", 1, 0), nullptr);
     SaveOther("SOSS", 1, 0, Words(20, {}));
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.SaveRecord = nullptr;
-    lumvar::UseHostImports(imports);
+    WithoutImports(&lumvar::HostImports::SaveRecord);
     EXPECT_EQ(lumvar::ChangeLayoutInfo(1, 1, 1, 0, 0), 5);  // a host that saves no record
     ListEntry(1, 0, 1, 0);                                  // nor the list entry that takes word 0 of the long form
     EXPECT_EQ(lumvar::SaveStaffSystemSpec(1, System24(0x4000).data(), 24, 0x06000200), 0);

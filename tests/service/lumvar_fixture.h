@@ -15,6 +15,7 @@
 #include "platform/host/host.h"
 #include "platform/hostapi/bytes.h"
 #include "platform/win/win.h"
+#include "service/host_imports.h"
 #include "service/lumvar.h"
 #include "service/lumvar_exports.h"
 #include "tests/support/fixture.h"
@@ -131,6 +132,13 @@ protected:
     }
 
     static hostapi::Tag Tag(std::string_view text) { return hostapi::MakeTag(text[0], text[1], text[2], text[3]); }
+    /// Lumvar2000 calls a host without the services named (their imports null).
+    template <typename... Service>
+    static void WithoutImports(Service lumvar::HostImports::*... service) {
+        lumvar::HostImports imports = lumvar::Imports();
+        ((imports.*service = nullptr), ...);
+        lumvar::UseHostImports(imports);
+    }
 
     std::unique_ptr<host::Host> m_host;
 };

@@ -63,6 +63,7 @@ TEST_F(LumvarTest, OneMenuEntry) {
 }
 
 TEST_F(LumvarTest, InitOncePerHostYear) {
+    EXPECT_EQ(lumvar::RawFXTVersion(), 0u);  // none before the host tells its version
     lumvar::FinaleExtensionVersion(0x05000005);
     const win::Hwnd window = win::CreateWindow({.className = "Finale"});
     EXPECT_EQ(lumvar::InitByFinale(), 0);

@@ -108,13 +108,14 @@ TEST_F(NamesTest, AGroupWithoutNameGivesWayToOneWithIt) {
 }
 
 TEST_F(NamesTest, ABareNumberGetsTheGroupsName) {
-    ListedStaves(0, {"VIII.", "2.", "IV", "Viola"});  // "VIII.", five characters, is still bare
+    ListedStaves(0, {"VIII.", "2.", "IV", "Viola", "VIIII."});  // "VIII.", five characters, is still bare
     Group(0, 1, 1, 2, "Violins");
+    Group(0, 2, 4, 5, "Violas");
     EXPECT_EQ(Name(1), "Violins (VIII.)");
     EXPECT_EQ(Name(2), "Violins (2.)");
     EXPECT_EQ(Name(2, false), "2.");
     EXPECT_EQ(Name(3), "IV");  // in no group: unchanged
-    EXPECT_EQ(Name(4), "Viola");
+    EXPECT_EQ((std::vector{Name(4), Name(5)}), (std::vector<std::string>{"Viola", "VIIII."}));  // six: not bare
 }
 
 TEST_F(NamesTest, GroupsOfTheScoreServeOtherLists) {
@@ -226,8 +227,7 @@ TEST_F(ListNamesTest, OneAndTwoStaves) {
 }
 
 TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {
-    const std::string longName(99, 'x');
-    NamedStaff(20, longName.c_str());
+    NamedStaff(20, std::string(99, 'x').c_str());
     NamedStaff(21, "Tuba");
     const int16_t staves[] = {1, 2, 20, 21};
     for (int16_t i = 0; i < 4; ++i) {
@@ -235,6 +235,8 @@ TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {
     }
     // The second half of 99 characters takes Tuba too, then loses 19 characters from its start.
     EXPECT_EQ(SetName(0x1A, 100, 3), "Flute, Oboe..." + std::string(80, 'x') + ", Tuba");
+    NamedStaff(20, std::string(100, 'x').c_str());  // one of 100 does not: it loses 14
+    EXPECT_EQ(SetName(0x1A, 100, 3), "Flute, Oboe..." + std::string(86, 'x'));
 }
 
 TEST_F(ListNamesTest, SetAndSystemErrors) {

@@ -211,11 +211,11 @@ TEST_P(IniNameTest, FollowsTheHostsCommandLine) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(CommandLines, IniNameTest, ::testing::Values(
     IniCase{"\"C:\\Finale\\Finale.exe\"", "FINALE.INI", nullptr},
-    IniCase{"finale -imy.ini", "my.ini", nullptr},
+    IniCase{"finale ab -imy.ini", "my.ini", nullptr},
     IniCase{"  finale.exe other -iSettings.ini -x", "Settings.ini", nullptr},
     IniCase{"\"C:\\Program Files\\Finale.exe\" -I\"C:\\cfg dir\\a.ini\" x", nullptr, "C:\\cfg dir\\a.ini"},
     IniCase{"finale -I\\\\server\\f.ini", nullptr, "\\\\server\\f.ini"},
-    IniCase{"finale -iD:x.ini", nullptr, "D:x.ini"},
+    IniCase{"finale -iD:", nullptr, "D:"},
     IniCase{"finale -i/etc/finale.ini", nullptr, "/etc/finale.ini"},
     IniCase{"finale -i other.ini", "FINALE.INI", nullptr},           // a blank after -i: no name
     IniCase{"finale -i\"unterminated", "FINALE.INI", nullptr},        // no closing quote: no name

@@ -75,6 +75,7 @@ TEST_F(RecordForwardsTest, DetailRecords) {
     ASSERT_EQ(lumvar::LoadDetail(tag, 3, 4, buffer.data(), 2), 1);
     EXPECT_EQ(buffer[0], 9);
     EXPECT_EQ(lumvar::LoadDetail(tag, 4, 3, buffer.data(), 2), 0);
+    EXPECT_EQ(lumvar::LoadOther(tag, 3, 4, buffer.data(), 2), 1);  // an other record's keys: the third word 0
     int16_t key1 = 3, key2 = -1;
     ASSERT_EQ(lumvar::CreateDetail(tag, &key1, &key2, record.data(), 2), 1);
     EXPECT_EQ(key1, 3);
@@ -112,14 +113,9 @@ TEST_F(RecordForwardsTest, GlobalRecords) {
 }
 
 TEST_F(RecordForwardsTest, AHostWithoutRecordServicesAnswersNothing) {
-    lumvar::HostImports imports = lumvar::Imports();
-    imports.LoadRecord = nullptr;
-    imports.SaveRecord = nullptr;
-    imports.CreateRecord = nullptr;
-    imports.DeleteRecord = nullptr;
-    imports.NextRecord = nullptr;
-    imports.PreviousRecord = nullptr;
-    lumvar::UseHostImports(imports);
+    using I = lumvar::HostImports;
+    WithoutImports(&I::LoadRecord, &I::SaveRecord, &I::CreateRecord, &I::DeleteRecord, &I::NextRecord,
+                   &I::PreviousRecord);
     win::ClearTranscript();
     const hostapi::Tag tag = Tag("SOMS");
     Bytes record = {1, 2};

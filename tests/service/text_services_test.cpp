@@ -110,10 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
     ParseCase{{.first = 1, .end = 21, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x1F}, "b", 1},  // other bits
     // One repeated character: "aa" is 26 x 1 + 1.
     ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aa", 27},
+    // Only its first character is tested: "aZ" is "aa"'s number, and "Za" none.
+    ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aZ", 27}, ParseCase{{.first = 1, .end = 30, .offset = -5, .firstDigit = 'a', .base = 26, .flags = 0x20}, "Za", 0},
     // Outside the shown range: read as a plain number.
     ParseCase{{.first = 1, .end = 11, .offset = 0, .flags = 0x80}, "15", 15},
     // A number beyond 20 or 16 bits is none, not -1 (which this region shows, as measure 4).
-    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}, ParseCase{{.first = 1, .end = 21, .offset = -5}, "40000", 0}),
+    ParseCase{{.first = 1, .end = 21, .offset = -5}, "2000000", 0}, ParseCase{{.first = 1, .end = 21, .offset = -5}, "40000", 0}, ParseCase{{.first = -32768, .end = -32700, .offset = 0, .flags = 0x80}, "1", -32768}),  // the lowest measure a region holds
     testsupport::NameBy(&ParseCase::text, "measure", &ParseCase::measure, testsupport::kCaseIndex));
 // clang-format on
 

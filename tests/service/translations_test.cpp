@@ -141,7 +141,7 @@ TEST_F(TranslationsTest, IdsAndRowsWithTheirErrors) {
     const std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t, const char*, int16_t>> cases = {
         {0, 4, 0, 1, "Français", 0}, {3, 2, 0, 1, "Übernehmen", 0}, {108, 0, 0, 1, "", 17}, {-1, 0, 0, 1, "", 17},
         {1, 13, 0, 0, "", 3}, {1, -1, 0, 0, "", 3}, {999, 0, 0, 0, "", 17}, {104, 0, 3, 0, "", 17},
-        {-1, 0, 0, 0, "", 17}, {68, 20000, 0, 1, "", 19}};
+        {-1, 0, 0, 0, "", 17}, {68, 20000, 0, 1, "", 19}, {101, 20000, 0, 0, "dbl whl.", 0}};
     // clang-format on
     for (const auto& [id, language, alternative, byRow, text, error] : cases) {
         int16_t err = -1;
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"NATURAL", 0x7FFF, 7, 0, "ÅTERSTÄLLNINGSTECKEN", 0},    // all capitals stay capitals
     WordCase{"TO", 0x7FFF, 0, 0, "TO", 0}, WordCase{"STAFF", 0x7FFF, 2, 0, "NOTENZEILE", 0},
     WordCase{"NOTENzEILE", 0x7FFF, 0, 2, "Staff", 0},                 // a small z: not all capitals
-    WordCase{"Rests", 0x7FFF, 4, 0, "Silences", 0},
+    WordCase{"Rests", 0x7FFF, 4, 0, "Silences", 0}, WordCase{"Qrt.", 0x7FFF, 2, 0, "1/4", 0}, WordCase{"16th", 0x7FFF, 1, 0, "sqv.", 0},  // no letter: no case
     WordCase{"rest", 1, 3, 0, "pausa", 0},
     WordCase{"rest", 2, 3, 0, "pausa", 0},       // not found with 2: the counts 3, 2, 1, 0 are tried
     WordCase{"Vorzeichen", 0x7FFF, 0, 2, "Accidentals", 0},
@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TranslateStringTest, ::testing::Values(
     StringCase{"Next page...", 4, 0, "Suivant page..."},
     StringCase{"measure 12", 1, 1, "bar 12"},
     StringCase{"measure 12", 2, 1, "measure 12"},  // only for English [International]
-    StringCase{"", 2, 0, ""}, StringCase{"Rests\x7F", 2, 0, "Rests\x7F"}, StringCase{"Rests@", 2, 0, "Pausen@"}),
+    StringCase{"", 2, 0, ""}, StringCase{"Rests\x7F", 2, 0, "Rests\x7F"}, StringCase{"Rests@", 2, 0, "Pausen@"},
+    StringCase{"Rests0 Rests9 ARests Rests\x80", 2, 0, "Rests0 Rests9 ARests Pausen\x80"}),  // digits, A..127: a word
     testsupport::NameBy(&StringCase::text, "language", &StringCase::language, "international", &StringCase::onlyInternational));
 // clang-format on
 
@@ -288,6 +289,9 @@ TEST_F(TranslationsTest, AResultHoldsAtMost999Characters) {
     const std::string text = "y" + std::string(999, 'x');  // the end is cut
     EXPECT_EQ(lumvar::TranslateString(text.c_str(), 2, 0, 0, nullptr, win::kNoWindow), "y" + std::string(998, 'x'));
     EXPECT_EQ(lumvar::TranslateString(text.c_str() + 1, 2, 0, 1, nullptr, win::kNoWindow), std::string(999, 'x'));
+    // Every language's text is cut to 999 before the widest is chosen (German "Pausen ...", 1000, among them).
+    const std::string full = "Rests " + std::string(993, 'y');
+    EXPECT_EQ(lumvar::TranslateString(full.c_str(), lumvar::LANGUAGE_WIDEST, 0, 0, nullptr, win::kNoWindow), full);
 }
 
 TEST_F(TranslationsTest, StringErrors) {

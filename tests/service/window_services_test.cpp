@@ -138,10 +138,7 @@ int16_t FakeSetValue(win::Hwnd, int32_t control, int32_t value, hostapi::Interfa
 TEST_F(WindowServicesTest, ToggleCheckboxThroughTheHostsDialogControls) {
     StartLumvar();
     const win::Hwnd dialog = win::CreateWindow({.className = "Dialog"});
-    lumvar::HostImports without = lumvar::Imports();
-    without.GetControlValue = nullptr;
-    without.SetControlValue = nullptr;
-    lumvar::UseHostImports(without);
+    WithoutImports(&lumvar::HostImports::GetControlValue, &lumvar::HostImports::SetControlValue);
     lumvar::ToggleCheckbox(dialog, 102);  // a host without the services: said once, nothing done
     const auto& lines = win::TranscriptLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -299,6 +296,8 @@ TEST_F(DocumentWindowTest, PageView) {
     win::SetWindowText(win::GetDlgItem(win::GetDlgItem(m_document, 203), 1005), "x");
     EXPECT_EQ(lumvar::GetCurrentPage(), -1);
     EXPECT_EQ(lumvar::LeftmostMeasure(), 0);
+    WithoutImports(&lumvar::HostImports::GetControlValue);  // a host that cannot read its page field: -1 too
+    EXPECT_EQ(lumvar::GetCurrentPage(), -1);
     // Back to scroll view: the measure shown before.
     ASSERT_TRUE(m_host->Windows().SetPageView(false));
     EXPECT_EQ(lumvar::IsPageView(), 0);
