@@ -357,11 +357,14 @@ TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
 }
 
 // Outside the NT family a NumLock assignment acts on the release; its press is swallowed.
+// The thread's NumLock state is toggled back, as the key acted as another; other keys leave it be.
 TEST_F(HooksTest, ANumLockAssignmentOutsideTheNtFamilyActsOnTheRelease) {
     TheModule.process.IsNT = false;
-    Remap({Assignment(win::VK_NUMLOCK, 'B')});
+    Remap({Assignment(win::VK_NUMLOCK, 'B'), Assignment('A', 'C')});
     Press(win::VK_NUMLOCK);
-    EXPECT_EQ(m_hostKeys, std::vector<std::string>{"B"});
+    Press('A');
+    EXPECT_EQ(m_hostKeys, (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(win::GetKeyState(win::VK_NUMLOCK), 0);
 }
 
 // HOME, END, DEL and Backspace are mapped to themselves with "(ask)" by default: the question
