@@ -97,6 +97,10 @@ TEST_F(PrintListsTest, GoInTheFolderListOpensTheChosenFolder) {
     folders.SetItemIndex(folders.Items().IndexOf("scores"));
     dialog.OKBtnClick(&dialog);
     EXPECT_EQ(dialog.CurrentPath(), m_folder.string());
+    // The root, the first line, is chosen in its own list.
+    folders.SetItemIndex(0);
+    dialog.OKBtnClick(&dialog);
+    EXPECT_EQ(std::pair(dialog.CurrentPath(), folders.ItemIndex()), std::pair(std::string("/"), 0));
 }
 
 }  // namespace
