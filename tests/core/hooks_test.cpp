@@ -356,8 +356,8 @@ TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
     win::UnhookWindowsHookEx(s_guard);
 }
 
-// Outside the NT family a NumLock assignment acts on the release; its press is swallowed.
-// The thread's NumLock state is toggled back, as the key acted as another; other keys leave it be.
+// Outside the NT family a NumLock assignment acts on the release; its press is swallowed, and the
+// NumLock state is toggled back (other keys leave it be).
 TEST_F(HooksTest, ANumLockAssignmentOutsideTheNtFamilyActsOnTheRelease) {
     TheModule.process.IsNT = false;
     Remap({Assignment(win::VK_NUMLOCK, 'B'), Assignment('A', 'C')});
