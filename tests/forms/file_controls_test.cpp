@@ -65,6 +65,8 @@ TEST_F(PrintListsTest, PathRowPointsTheListsAtItsFolder) {
     // Neither the "After Go:" choices nor Undo and Redo are offered while printing.
     EXPECT_FALSE(dialog.cbAutoClose->Visible());
     EXPECT_FALSE(dialog.UndoBtn->Visible());
+    dialog.RowControl(2)->SetText((m_folder / "sub").string());  // the lists follow a path as it is typed
+    EXPECT_EQ(std::pair(dialog.CurrentPath(), files->Items().Count()), std::pair((m_folder / "sub").string(), 0));
 }
 
 TEST_F(PrintListsTest, GoPrintsNothingWithoutAChosenFile) {
