@@ -362,6 +362,7 @@ TEST_F(HooksTest, ANumLockAssignmentOutsideTheNtFamilyActsOnTheRelease) {
     TheModule.process.IsNT = false;
     Remap({Assignment(win::VK_NUMLOCK, 'B'), Assignment('A', 'C')});
     Press(win::VK_NUMLOCK);
+    EXPECT_EQ(win::GetKeyState(win::VK_NUMLOCK), 0);
     Press('A');
     EXPECT_EQ(m_hostKeys, (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(win::GetKeyState(win::VK_NUMLOCK), 0);
