@@ -46,14 +46,6 @@ protected:
     }
 
     host::RecordStore& Store() { return Document().Records(); }
-    /// Saves a record of `size` bytes, zero but for these words (byte offset, value).
-    void Save(const host::RecordKey& key, size_t size, std::initializer_list<std::pair<size_t, int32_t>> words) {
-        host::Bytes record(size, 0);
-        for (const auto& [offset, value] : words) {
-            hostapi::WriteI16(record.data(), offset, static_cast<int16_t>(value));
-        }
-        Store().Save(key, record);
-    }
     int16_t Word(const host::RecordKey& key, size_t offset) {
         const host::Bytes* bytes = Store().Find(key);
         return bytes == nullptr ? -9999 : hostapi::ReadI16(bytes->data(), offset);
