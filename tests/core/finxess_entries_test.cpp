@@ -336,11 +336,8 @@ TEST_F(FinxessEntriesTest, TheBlankBeforeAContinuingVoiceTwoEntryLaunchesNothing
 
 TEST_F(FinxessEntriesTest, EntryLinksPointEachEntryAtTheNext) {
     const Tag link = MakeTag("eteE");
-    const auto put = [&](EntryNumber entry, EntryNumber previous, EntryNumber next) {
-        host::Bytes record(52, 0);
-        hostapi::WriteI32(record.data(), 4, previous);
-        hostapi::WriteI32(record.data(), 8, next);
-        Doc().Records().Save(host::RecordKey::EntryDetail(link, entry, 0), record);
+    const auto put = [&](EntryNumber entry, EntryNumber previous, EntryNumber next) {  // numbers below 2^15
+        Save(host::RecordKey::EntryDetail(link, entry, 0), 52, {{4, previous}, {8, next}});
     };
     const auto next = [&](EntryNumber entry) {
         return hostapi::ReadI32(Doc().Records().Find(host::RecordKey::EntryDetail(link, entry, 0))->data(), 8);
@@ -507,12 +504,7 @@ class ClefDefinitionTest : public FinxessEntriesTest, public ::testing::WithPara
 
 TEST_P(ClefDefinitionTest, ReadsTheFormOfTheHostYear) {
     // Each form carries its own values, so reading the wrong form shows.
-    host::RecordStore& records = Doc().Records();
-    const auto put = [&](const host::RecordKey& key, size_t offset, int16_t value) {
-        host::Bytes bytes(8, 0);
-        hostapi::WriteI16(bytes.data(), offset, value);
-        records.Save(key, bytes);
-    };
+    const auto put = [&](const host::RecordKey& key, size_t offset, int16_t value) { Save(key, 8, {{offset, value}}); };
     for (int16_t clef = 0; clef < 8; ++clef) {
         put(host::RecordKey::Other(hostapi::ClefDefinitionTagBefore2000(clef), -2, 0), 0,
             static_cast<int16_t>(100 + clef));
@@ -732,11 +724,8 @@ TEST_F(FinxessEntriesTest, CellKeysAndClearingNoteRecordFlags) {
     EXPECT_FALSE(CellKeyEquals(a, b));
 
     const Tag tag = MakeTag("E\x03Ts");
-    const auto put = [&](int16_t inci, int16_t id, uint16_t flags) {
-        host::Bytes record(30, 0);
-        hostapi::WriteI16(record.data(), 0, id);
-        hostapi::WriteU16(record.data(), 8, flags);
-        Doc().Records().Save(host::RecordKey::EntryDetail(tag, 70000, inci), record);
+    const auto put = [&](int16_t inci, int16_t id, int32_t flags) {
+        Save(host::RecordKey::EntryDetail(tag, 70000, inci), 30, {{0, id}, {8, flags}});
     };
     const auto flags = [&](int16_t inci) {
         return hostapi::ReadU16(Doc().Records().Find(host::RecordKey::EntryDetail(tag, 70000, inci))->data(), 8);

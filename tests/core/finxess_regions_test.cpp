@@ -174,14 +174,8 @@ TEST_F(FinxessRegionsTest, CursorHoldsOneRecordPerNote) {
 
     // Stored records replace the note's blank one; the loads stop at the first missing inci.
     const Tag edac = MakeTag("edac");
-    const auto put = [&](int16_t inci, int16_t note, int16_t pitchChange) {
-        host::Bytes record(10, 0);
-        hostapi::WriteI16(record.data(), 0, note);
-        hostapi::WriteI16(record.data(), 6, pitchChange);
-        Store().Save(host::RecordKey::EntryDetail(edac, 4000, inci), record);
-    };
-    put(0, 3, 7);
-    put(2, 1, 9);
+    Save(host::RecordKey::EntryDetail(edac, 4000, 0), 10, {{0, 3}, {6, 7}});  // note 3, pitch change 7
+    Save(host::RecordKey::EntryDetail(edac, 4000, 2), 10, {{0, 1}, {6, 9}});
     RecordCursorOpen(cursor, entry.data());
     EXPECT_EQ(hostapi::ReadI16(RecordCursorAt(cursor, 2), 6), 7);
     EXPECT_EQ(hostapi::ReadI16(RecordCursorAt(cursor, 0), 6), 0);
@@ -294,16 +288,9 @@ TEST_F(FinxessRegionsTest, MembershipListsGrowRecordByRecord) {
 
 TEST_F(FinxessRegionsTest, DeletingOtDIRecordsSkipsNone) {
     const Tag otDI = MakeTag("otDI");
-    const auto put = [&](int16_t inci, int16_t word0, int16_t word2) {
-        host::Bytes record(12, 0);
-        hostapi::WriteI16(record.data(), 0, word0);
-        hostapi::WriteI16(record.data(), 2, word2);
-        Store().Save(host::RecordKey::Other(otDI, 7, inci), record);
-    };
-    put(0, 1, 5);
-    put(1, 2, 5);
-    put(2, 3, 6);
-    put(3, 4, 5);
+    for (const auto& [inci, word0, word2] : {std::tuple(0, 1, 5), {1, 2, 5}, {2, 3, 6}, {3, 4, 5}}) {
+        Save(host::RecordKey::Other(otDI, 7, static_cast<int16_t>(inci)), 12, {{0, word0}, {2, word2}});
+    }
     uint8_t buffer[12] = {};
     const size_t records = Store().Count();
     EXPECT_EQ(DeleteRecordsOtDI(7, buffer, 6, 3, false), 2);
@@ -322,13 +309,8 @@ TEST_F(FinxessRegionsTest, DeletingOtDIRecordsSkipsNone) {
 
 TEST_F(FinxessRegionsTest, MeasureExpressionsShowOnTheirStaves) {
     const Tag otDY = MakeTag("otDY");
-    const auto assign = [&](int16_t inci, uint16_t target) {
-        host::Bytes record(12, 0);
-        hostapi::WriteU16(record.data(), 10, target);
-        Store().Save(host::RecordKey::Other(otDY, 1, inci), record);
-    };
-    assign(0, 0x1000 | 2);
-    assign(1, 5);
+    Save(host::RecordKey::Other(otDY, 1, 0), 12, {{10, 0x1000 | 2}});  // the targets
+    Save(host::RecordKey::Other(otDY, 1, 1), 12, {{10, 5}});
     StaffListCopyMembership(5, 3, 0, 8);
     EXPECT_FALSE(MeasureHasExpressionOnStaff(1, 2)) << "the measure is not marked";
 
@@ -343,7 +325,7 @@ TEST_F(FinxessRegionsTest, MeasureExpressionsShowOnTheirStaves) {
         SCOPED_TRACE(c.staff);
         EXPECT_EQ(MeasureHasExpressionOnStaff(1, c.staff), c.shown);
     }
-    assign(2, 0x0C00);  // other bits, target 0: every staff
+    Save(host::RecordKey::Other(otDY, 1, 2), 12, {{10, 0x0C00}});  // other bits, target 0: every staff
     EXPECT_TRUE(MeasureHasExpressionOnStaff(1, 4));
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/commands.h"
 #include "core/dispatch.h"
+#include "core/general_options.h"
 #include "core/hooks.h"
 #include "core/host/access_state.h"
 #include "core/host/host_imports.h"
@@ -21,6 +22,7 @@
 #include "platform/host/document_windows.h"
 #include "platform/host/host.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/registry.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
@@ -228,10 +230,16 @@ TEST_F(HooksTest, AltKeypadLaunchesAlignMove) {
 
 TEST_F(HooksTest, ShiftKeypadLaunchesSpacing) {
     TheModule.options.RemapperEnabled = 1;
+    vcl::TRegistry registry;  // Compress Spacing remembers its refresh row off, Expand Spacing keeps it on
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+    registry.WriteString("DActOptCompress", "T.T.P200,120S439,182:20:0");
     Press(win::VK_SUBTRACT, true);
-    // Mode 2 and no modifier, as the option "add/remove space" (off) asks: expand/compress.
+    // Mode 2 and no modifier, as the option "add/remove space" (off) asks: expand/compress, whose
+    // values come from Compress Spacing below an amount of 1, else from Expand Spacing.
     EXPECT_EQ(TheModule.dispatch.RerunCode, 118);
-    EXPECT_EQ(TheModule.process.ToolOptionsA[SCALE_SPACING_AMOUNT].value, -20);
+    EXPECT_EQ(std::pair(TheModule.process.ToolOptionsA[SCALE_SPACING_AMOUNT].value,
+                        TheModule.process.ToolOptionsA[SCALE_SPACING_REFRESH].value),
+              std::pair(-20, 0));
     // With Ctrl: add/remove space in mode 2.
     Press(win::VK_ADD, true, true);
     EXPECT_EQ(TheModule.dispatch.RerunCode, 104);
@@ -240,7 +248,12 @@ TEST_F(HooksTest, ShiftKeypadLaunchesSpacing) {
     // With Ctrl and Alt: mode 0.
     Press(win::VK_ADD, true, true, true);
     EXPECT_EQ(TheModule.process.ToolOptionsA[ADD_SPACE_PLACE].value, 0);
-    EXPECT_EQ(TheModule.hooks.PendingKeyLaunches, 3);
+    for (const auto& [step, refresh] : {std::pair(1, 1), std::pair(0, 0)}) {
+        TheModule.process.GeneralOptions[GO_SPACING_HOTKEY_STEP].value = step;
+        Press(win::VK_ADD, true);
+        EXPECT_EQ(TheModule.process.ToolOptionsA[SCALE_SPACING_REFRESH].value, refresh) << step;
+    }
+    EXPECT_EQ(TheModule.hooks.PendingKeyLaunches, 5);
 }
 
 TEST_F(HooksTest, ASpeedyEntryAssignmentActsOnlyWhileSpeedyEntryIsChosen) {
@@ -356,12 +369,16 @@ TEST_F(HooksTest, AssignmentsThatSendEachOthersKeysActOncePerStroke) {
     win::UnhookWindowsHookEx(s_guard);
 }
 
-// Outside the NT family a NumLock assignment acts on the release; its press is swallowed.
+// Outside the NT family a NumLock assignment acts on the release; its press is swallowed, and the
+// NumLock state is toggled back (other keys leave it be).
 TEST_F(HooksTest, ANumLockAssignmentOutsideTheNtFamilyActsOnTheRelease) {
     TheModule.process.IsNT = false;
-    Remap({Assignment(win::VK_NUMLOCK, 'B')});
+    Remap({Assignment(win::VK_NUMLOCK, 'B'), Assignment('A', 'C')});
     Press(win::VK_NUMLOCK);
-    EXPECT_EQ(m_hostKeys, std::vector<std::string>{"B"});
+    EXPECT_EQ(win::GetKeyState(win::VK_NUMLOCK), 0);
+    Press('A');
+    EXPECT_EQ(m_hostKeys, (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(win::GetKeyState(win::VK_NUMLOCK), 0);
 }
 
 // HOME, END, DEL and Backspace are mapped to themselves with "(ask)" by default: the question

@@ -67,6 +67,14 @@ protected:
 
     host::Document& Document() { return *m_host->FrontDocument(); }
     const host::Bytes* Stored(const host::RecordKey& key) { return Document().Records().Find(key); }
+    /// Saves a record of `size` bytes, zero but for these words (byte offset, value).
+    void Save(const host::RecordKey& key, size_t size, std::initializer_list<std::pair<size_t, int32_t>> words) {
+        host::Bytes record(size, 0);
+        for (const auto& [offset, value] : words) {
+            hostapi::WriteI16(record.data(), offset, static_cast<int16_t>(value));
+        }
+        Document().Records().Save(key, record);
+    }
     /// The i16 at an offset of a stored record; -9999 (and a failure) when it is missing.
     int16_t StoredWord(const host::RecordKey& key, size_t offset) {
         const host::Bytes* bytes = Stored(key);

@@ -90,7 +90,7 @@ TEST_F(DialogValuesTest, LengthTypedInTheHostUnitIsReadAsEvpu) {
         const char* typed;
         int32_t evpu;
     };
-    const Case cases[] = {{"1", 288}, {"-0.5", -144}, {"+0.25", 72}, {"10", 1000}, {"inch", 85}};
+    const Case cases[] = {{"1", 288}, {" 1 ", 288}, {"-0.5", -144}, {"+0.25", 72}, {"10", 1000}, {"inch", 85}};
     for (const Case& c : cases) {
         Edit(dialog, 1)->SetText(c.typed);
         OptionElement element;
@@ -162,6 +162,11 @@ TEST_F(DialogValuesTest, StoredNumberOutOfRangeBringsBackTheDefaultsOfTheWholeDi
     TDActOpt& valid = Build(2, m_context.get());
     EXPECT_EQ(valid.RowControl(0)->Text(), "1000");
     EXPECT_FALSE(Box(valid, 1)->Checked());
+    // Any row counts: Scale Staff Positions' "To system" (1..9999, default 9999) at 0, "From system" (default 1) at 5.
+    Store("DActOptScaleStaves", "T.T.P200,120S537,345:26:5:27:0");
+    TDActOpt& scale = Build(14, m_context.get());
+    EXPECT_EQ(std::pair(scale.RowControl(1)->Text(), scale.RowControl(2)->Text()),
+              std::pair(std::string("1"), std::string("9999")));
 }
 
 TEST_F(DialogValuesTest, DefaultsRestoreTheInitialValuesAndKeepTheAfterGoChoices) {

@@ -51,9 +51,10 @@ TEST_F(PrintListsTest, PathRowPointsTheListsAtItsFolder) {
     EXPECT_EQ(dialog.BorderStyle(), vcl::bsSizeable);
     EXPECT_TRUE(files->MultiSelect());
 
-    Queue(Kind::Set, "Path:", m_folder.string());
+    Queue(Kind::Set, "Path:", (m_folder / "sub" / "..").string());  // the row shows it as the lists read it
     dialog.Show();
-    EXPECT_EQ(dialog.CurrentPath(), m_folder.string());
+    EXPECT_EQ(std::pair(dialog.CurrentPath(), dialog.RowControl(2)->Text()),
+              std::pair(m_folder.string(), m_folder.string()));
     EXPECT_EQ(files->Mask(), "*.MUS");
     EXPECT_EQ(files->Items().Items(), (std::vector<std::string>{"a.MUS", "b.mus"}));
     const std::vector<std::string>& folders = dialog.DirectoryList()->Items().Items();
@@ -64,6 +65,8 @@ TEST_F(PrintListsTest, PathRowPointsTheListsAtItsFolder) {
     // Neither the "After Go:" choices nor Undo and Redo are offered while printing.
     EXPECT_FALSE(dialog.cbAutoClose->Visible());
     EXPECT_FALSE(dialog.UndoBtn->Visible());
+    dialog.RowControl(2)->SetText((m_folder / "sub").string());  // the lists follow a path as it is typed
+    EXPECT_EQ(std::pair(dialog.CurrentPath(), files->Items().Count()), std::pair((m_folder / "sub").string(), 0));
 }
 
 TEST_F(PrintListsTest, GoPrintsNothingWithoutAChosenFile) {
@@ -97,6 +100,9 @@ TEST_F(PrintListsTest, GoInTheFolderListOpensTheChosenFolder) {
     folders.SetItemIndex(folders.Items().IndexOf("scores"));
     dialog.OKBtnClick(&dialog);
     EXPECT_EQ(dialog.CurrentPath(), m_folder.string());
+    folders.SetItemIndex(0);  // the root, which is the chosen line of its own list
+    dialog.OKBtnClick(&dialog);
+    EXPECT_EQ(std::pair(dialog.CurrentPath(), folders.ItemIndex()), std::pair(std::string("/"), 0));
 }
 
 }  // namespace
