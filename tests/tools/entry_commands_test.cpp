@@ -182,5 +182,6 @@ TEST_F(EntryCommandsTest, ShiftPlacesGlissandoEndsBeforeTheAccidental) {
 }
 
 ORDINARY_MUSIC_CASES(EntryCommands, "tests/tools/ordinary.cases", "entry commands");
+ORDINARY_MUSIC_CASES(MoreEntryCommands, "tests/tools/ordinary-notes.cases", "entry commands");
 
 }  // namespace

@@ -97,5 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Fill, FillRestsTest, ::testing::Values(
 // clang-format on
 
 ORDINARY_MUSIC_CASES(FillRests, "tests/tools/ordinary.cases", "fill rests");
+ORDINARY_MUSIC_CASES(MoreFillRests, "tests/tools/ordinary-notes.cases", "fill rests");
 
 }  // namespace
