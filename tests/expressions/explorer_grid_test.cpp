@@ -424,6 +424,7 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
     // Typed over a range, the tempo's second value (word 4) goes only where the kind has one: key
     // velocity keeps its word 4.
     Show(testsupport::DataText("expressions/ordinary.cases", "ExplorerTempoAndVelocity"), false);
+    EXPECT_EQ(m_form->Grid->RowHeights(2), m_form->Height() / 2 + 4);  // 255 points: 340 pixels, past half the form
     Editor().DragCells(ColumnOf(kKindFirstParam + 1), 2, ColumnOf(kKindFirstParam + 1), 1);
     m_form->Grid->PressKey(win::VK_F2);
     Type("500");
