@@ -168,10 +168,14 @@ TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
     form.xUsage->SetItemIndex(1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 2);  // "arco" is placed nowhere
-    // At least 0 shows all three; the slot after them takes a new expression.
-    form.xAtLeast->SetText("0");
+    // At least 0 (stepped down from 1, and no further) shows all three; the slot after them takes a
+    // new expression.
+    form.xAtLeast->SetText("1");
+    for (int32_t press = 0; press < 2; ++press) {
+        form.AtLeastUpDown->StepFromAssociate(vcl::btPrev);
+    }
     form.xTwoDim->SetChecked(false);
-    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.xAtLeast->Text()), std::make_pair(3, std::string("0")));
     EXPECT_TRUE(form.DrawCell().Setup(1, 4, true, true) && form.DrawCell().Index == 3);
 }
 
