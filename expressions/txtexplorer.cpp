@@ -189,6 +189,9 @@ TTextExprForm::TTextExprForm(vcl::TComponent* owner, TTextExprSorter& sorter) : 
 void TTextExprForm::ConnectHandlers() {
     OnShow = [this](vcl::TObject* s) { FormShow(s); };
     OnClose = [this](vcl::TObject* s, vcl::TCloseAction& action) { FormClose(s, action); };
+    OnCanResize = [this](vcl::TObject* s, int32_t& width, int32_t& height, bool& resize) {
+        FormCanResize(s, width, height, resize);
+    };
     xTextual->OnClick = [this](vcl::TObject* s) { xTextualClick(s); };
     for (vcl::TCheckBox* box : {xMusical, xMeta}) {
         box->OnClick = [this](vcl::TObject* s) { xMusicalClick(s); };

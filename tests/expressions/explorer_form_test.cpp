@@ -168,10 +168,14 @@ TEST_F(ExplorerFormTest, UsageChoicesCountFirst) {
     form.xUsage->SetItemIndex(1);
     ASSERT_TRUE(form.DrawCell().Setup(1, 1, false, true));
     EXPECT_EQ(form.DrawCell().Index, 2);  // "arco" is placed nowhere
-    // At least 0 shows all three; the slot after them takes a new expression.
-    form.xAtLeast->SetText("0");
+    // At least 0 (stepped down from 1, and no further) shows all three; the slot after them takes a
+    // new expression.
+    form.xAtLeast->SetText("1");
+    for (int32_t press = 0; press < 2; ++press) {
+        form.AtLeastUpDown->StepFromAssociate(vcl::btPrev);
+    }
     form.xTwoDim->SetChecked(false);
-    EXPECT_EQ(form.State().ShownCount, 3);
+    EXPECT_EQ(std::make_pair(form.State().ShownCount, form.xAtLeast->Text()), std::make_pair(3, std::string("0")));
     EXPECT_TRUE(form.DrawCell().Setup(1, 4, true, true) && form.DrawCell().Index == 3);
 }
 
@@ -192,21 +196,18 @@ TEST_F(ExplorerFormTest, AFormPastTheScreensEdgeMovesToIt) {
 }
 
 // Made as small as can be, the explorer keeps its boxes in view and, as the buttons no longer fit
-// beside the show box, room for the button panel below them; made only lower, it keeps its width
-// and the same least height.
+// beside the show box, room for the button panel below them, whose bottom stays 4 pixels above the
+// client's; made only lower, it keeps its width and the same least height.
 TEST_F(ExplorerFormTest, AFormMadeSmallKeepsRoomForItsBoxesAndButtons) {
     TTextExprForm& form = Show(kExplorerScore, false);
     const int32_t least = form.Height() - form.ClientHeight() + form.DetailBox->Top() + form.DetailBox->Height() +
                           form.ButtonPanel->Height() + 4;
+    const int32_t leastWidth = form.Width() - form.ClientWidth() + form.ButtonPanel->Left() + form.ButtonPanel->Width();
     for (const int32_t asked : {form.Width(), 1}) {
-        int32_t width = asked;
-        int32_t height = 1;
-        bool resize = false;
-        form.FormCanResize(&form, width, height, resize);
-        EXPECT_EQ(std::make_pair(width, height),
-                  std::make_pair(std::max(asked, form.Width() - form.ClientWidth() + form.ButtonPanel->Left() +
-                                                     form.ButtonPanel->Width()),
-                                 least));
+        form.SetBounds(form.Left(), form.Top(), asked, 1);
+        EXPECT_EQ(
+            std::make_tuple(form.Width(), form.Height(), form.ButtonPanel->Top() + form.ButtonPanel->Height() + 4),
+            std::make_tuple(std::max(asked, leastWidth), least, form.ClientHeight()));
     }
 }
 

@@ -207,12 +207,11 @@ TEST_F(ExplorerGridTest, AWideTextShrinksOrWidensItsColumn) {
     std::smatch size;
     ASSERT_TRUE(std::regex_search(shrunk[0], size, std::regex("\"pianississimo\" Arial (\\d+) clWindowText")));
     EXPECT_LT(std::stoi(size[1]), 12);
-    // With "adjust width" the column grows to the text instead.
-    const int32_t width = m_form->Grid->ColWidths(1);
+    // With "adjust width" the column grows to the text instead: 12 / 2 + 101 pixels in Arial 12.
     m_form->xColCount->SetText("adjust width");
     EXPECT_FALSE(m_form->xShrinkToFit->Checked());
     TextsDrawn(1, 1);
-    EXPECT_GT(m_form->Grid->ColWidths(1), width);
+    EXPECT_EQ(m_form->Grid->ColWidths(1), 6 + 101);
 }
 
 TEST_F(ExplorerGridTest, TypedMetatoolKeyIsUpperCaseAndTakenFromItsHolder) {
@@ -424,6 +423,7 @@ TEST_F(ExplorerGridTest, PlaybackValuesStayWithinTheirLimits) {
     // Typed over a range, the tempo's second value (word 4) goes only where the kind has one: key
     // velocity keeps its word 4.
     Show(testsupport::DataText("expressions/ordinary.cases", "ExplorerTempoAndVelocity"), false);
+    EXPECT_EQ(m_form->Grid->RowHeights(2), m_form->Height() / 2 + 4);  // 255 points: 340 pixels, past half the form
     Editor().DragCells(ColumnOf(kKindFirstParam + 1), 2, ColumnOf(kKindFirstParam + 1), 1);
     m_form->Grid->PressKey(win::VK_F2);
     Type("500");
