@@ -20,6 +20,8 @@ TEST_F(MessagesTest, NumbersInMessages) {
               "The layer for the invisible playback notes, layer 4,");
     EXPECT_TRUE(ReplaceAllNumbers(MessageText(21, 0), 4, 3).ends_with("click No to use layer 3 instead."));
     EXPECT_EQ(ReplaceAllNumbers("%1%2%3%", 1, -2), "1-2%3%");
+    // A text that ends in a percent sign keeps it, whatever follows the text in memory.
+    EXPECT_EQ(ReplaceAllNumbers(std::string_view("%2%1", 3), 1, 7), "7%");
 }
 
 TEST_F(MessagesTest, TextsByLanguageAndId) {
