@@ -217,6 +217,7 @@ TEST_F(TransferTest, MeasureExpressionsAreMappedToTheTargetsTable) {
     EXPECT_EQ(Other("otDY", 2, 0), nullptr);
     const host::Bytes* definition = Other("SODT", 4);
     ASSERT_NE(definition, nullptr);
+    EXPECT_EQ((*definition)[0], 2);  // the source's font 255 is Arial, the target's font 2
 }
 
 TEST_F(TransferTest, AReadPastTheSourcesLastMeasureWritesOnlyTheMeasuresItRead) {

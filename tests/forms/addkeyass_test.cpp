@@ -283,10 +283,14 @@ TEST_F(AddKeyAssTest, LinesPastTheTableAreListedWithoutACommand) {
     for (int32_t n = 0; n <= kMenuLinesPerLevel; ++n) {
         win::AppendMenu(many, win::MF_STRING, static_cast<uint32_t>(1000 + n), "Line " + std::to_string(n));
     }
+    win::AppendMenu(many, win::MF_SEPARATOR, 0);  // past the table too: still no valid selection
+    win::AppendMenu(many, win::MF_STRING, 1200, "Last");
     TheModule.options.KeyAssignments = {NewKeyAssignment()};
     Queue({{Kind::Set, "HotKey", "F9"},
            {Kind::Set, "Action", "menu command"},
            {Kind::Set, "Menu1", "&Many"},
+           {Kind::Set, "Menu2", "--------"},
+           {Kind::Click, "OkBtn", ""},
            {Kind::Set, "Menu2", "Line 100"},
            {Kind::Click, "OkBtn", ""},
            {Kind::Set, "Menu2", "Line 99"},
@@ -295,7 +299,9 @@ TEST_F(AddKeyAssTest, LinesPastTheTableAreListedWithoutACommand) {
     std::unique_ptr<TAddKeyAssForm> editor(vcl::Create<TAddKeyAssForm>(nullptr, 0));
     TheModule.options.KeyAssignmentEditorOpen = 1;
     EXPECT_EQ(editor->ShowModal(), vcl::mrOk);
-    EXPECT_TRUE(Contains(Shown(), "  label Message \"Please report an error: index1=1\""));
+    const std::vector<std::string> shown = Shown();
+    EXPECT_TRUE(Contains(shown, "  label Message \"This is not a valid menu item selection\""));
+    EXPECT_TRUE(Contains(shown, "  label Message \"Please report an error: index1=1\""));
     EXPECT_EQ(TheModule.options.KeyAssignments[0].Target(), 1099);
     // The table's last line keeps its identifier; a line past the table has none, whatever the
     // next level holds; the menu bar's first line opens a submenu.

@@ -293,6 +293,7 @@ TEST_F(DialogLayoutTest, InlineTableHasOneColumnPerRow) {
     EXPECT_EQ(win::TranscriptLines(),
               (std::vector<std::string>{"host: progress begins over staves 1-2, measures 1-4: 2 steps",
                                         "host: progress ends after 2 of 2 steps"}));
+    EXPECT_EQ(cells[15]->Text(), "C4");  // no notes there: middle C, kept when the numbers are applied
     for (const size_t source : {7u, 18u}) {
         EXPECT_EQ((std::array{dynamic_cast<TdxfCheckBox*>(cells[source])->Checked(),
                               dynamic_cast<TdxfCheckBox*>(cells[source + 1])->Checked()}),
