@@ -113,10 +113,12 @@ TEST_F(ChordStylesTest, GermanBNamesOnlyNaturalAndSharpB) {
     EXPECT_EQ(Suffix(Word(second, 2)), "H@0 #@" + std::to_string(Advance("H") + 5));
 }
 
+// Suffix 1997 has the new names numbered from 1998: "FA #" is 1999, the last number searched.
 TEST_F(ChordStylesTest, EqualNamesShareOneSuffixAndASecondRunLeavesThemAlone) {
-    StartHost(kChordScore + std::string("chord 1 1:3 f#\n"));
+    StartHost(kChordScore + std::string("chord 1 1:3 f#\nsuffix 1997 \"x\"\n"));
     Run();
     const int16_t first = Chord(1).second;
+    EXPECT_EQ(first, 1999);
     const std::vector<uint8_t> other = EntryRecord(
         "E\x02"
         "Ch",

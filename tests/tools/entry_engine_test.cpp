@@ -264,5 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Engine, TremoloPairingTest,
                          PairingCaseName);
 
 ORDINARY_MUSIC_CASES(FontInfo, "tests/tools/ordinary-more.cases", "font info");
+ORDINARY_MUSIC_CASES(Orchestration, "tests/tools/ordinary-more.cases", "orchestration");
 
 }  // namespace
