@@ -258,6 +258,10 @@ TEST_P(ExplosionStepTest, TheRunEndsCleanlyAndItsStepsTellTheTruth) {
             return line.starts_with("host: cleared") || line.starts_with("host: copied") ||
                    line.starts_with("host: pasted");
         }));
+        // The run has ended, and said so, before the host takes a step back for the user's Undo.
+        const auto told = std::find_if(
+            at, out.end(), [&](const std::string& line) { return line.find(message) != std::string::npos; });
+        EXPECT_TRUE(std::none_of(at, told, [](const std::string& line) { return line.starts_with("host: undo"); }));
     } else {
         EXPECT_TRUE(Said(out, "The Part Distribution process has terminated")) << "the run finished";
         testsupport::ExpectLines(
