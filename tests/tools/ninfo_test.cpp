@@ -233,6 +233,14 @@ TEST(ExplosionNInfo, IsolatingThePartOfAChordKeepsItsNote) {
         EXPECT_EQ(cell.Entry(0, 0).noteCount(), 1);
         EXPECT_EQ(entry, cell.Entry(0, 0).data());
     }
+    // Part 3's entry also in column 1, between no columns of its own (after a swap): another part's.
+    Cell apart;
+    apart.Add(0, 0, 4096, {0}).Add(1, 0, 4096, {5});
+    orvex::NInfoItem item;
+    item.usedSlots = 3;
+    item.slots[1].layer = 1;
+    orvex::IsolatePartInItem(apart.Layers(), item, 3, orvex::OptionArray{}, nullptr, true);
+    EXPECT_TRUE(apart.Entry(0, 0).has(hostapi::kEntryHidden));
 }
 
 }  // namespace
