@@ -78,6 +78,8 @@ TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
             SaveOther(tag, key, 0, Bytes(kind == 5 ? 14 : 12, 0));
         }
         EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;
+        Front().Records().Delete(host::RecordKey::Other(Tag(tag), 1, 0));  // the count kept is still right while
+        EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;            // its record is the last one
     }
 }
 
