@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TranslateIdTest, ::testing::Values(
     IdCase{103, 0, 0, 0, "half/halves"}, IdCase{102, 1, 0, 0, "whole"},
     // long forms fall back upward to the short form
     IdCase{104, 1, 4, 2, "noire"},
-    // Vlaams: its own text, else Nederlands, else English; other languages: English
+    // Vlaams: its own text, else Nederlands (the table's last row too), else English; other languages: English
     IdCase{303, 2, 10, 0, "maten"}, IdCase{2, 1, 10, 0, "Annuleren"}, IdCase{201, 1, 10, 0, "EVPU"},
-    IdCase{254, 1, 8, 0, "of"},
+    IdCase{207, 2, 10, 0, "tussenruimten"}, IdCase{254, 1, 8, 0, "of"},
     // the widest language (without a window: the most characters, the first of equal length)
     IdCase{2, 1, 20000, 0, "Abbrechen"}),
     testsupport::NameBy("id", &IdCase::id, "count", &IdCase::count, "language", &IdCase::language, "alternative", &IdCase::alternative));
