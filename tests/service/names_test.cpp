@@ -208,7 +208,7 @@ TEST_F(ListNamesTest, RunsOfOneWordAreMerged) {
     EXPECT_EQ(SetName(0x10, 60, 2), "#2. [Violin 1, Violin 2, Violin 3, Viola, Cello 1, Cello 2]");
     // Of two words of equal length the first is the staff's word.
     NamedStaff(11, "Bass Horn 1");
-    NamedStaff(12, "Bass Tuba 2");
+    NamedStaff(12, "Bass Tuba");  // also when the second word ends the name
     EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Bass (*2), Violin 3, Viola, Cello (*2)]");
 }
 
