@@ -78,6 +78,8 @@ TEST_F(LayoutServicesTest, CountsStepOverAGapByTheirStride) {
             SaveOther(tag, key, 0, Bytes(kind == 5 ? 14 : 12, 0));
         }
         EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;
+        Front().Records().Delete(host::RecordKey::Other(Tag(tag), 1, 0));  // the count kept is still right while
+        EXPECT_EQ(lumvar::CountItems(kind), 1 + stride) << tag;            // its record is the last one
     }
 }
 
@@ -377,6 +379,8 @@ TEST_F(LayoutInfoTest, Host2000WithoutPageValues) {
                         Field{LayoutInfo::kMeasureCount, false, 4}, Field{LayoutInfo::kPage, false, 0},
                         Field{LayoutInfo::kPageHeight, true, 0}});
     // clang-format on
+    // As a client reads the bytes: list 0 at 40, 3 counted staves at 42, entries 0 to 3 at 44 and 46.
+    EXPECT_EQ(Bytes(info.begin() + 40, info.begin() + 48), (Bytes{0, 0, 3, 0, 0, 0, 3, 0}));
     // (span + [18] + [22]) x scaling / 100 = (300 + 0 + 30) x 80 / 100
     // With flag bit 1 clear, unscaled: span + [18] + [22]; entry 0 at -100 gives [18] = 100 and a span
     // of 300 - 100, so 200 + 100 + 30.
@@ -534,9 +538,11 @@ TEST_P(ChangeLayoutTest, ChangesOneStoredValue) {
     hostapi::WriteI32(page.data(), 4, 2400);
     SaveOther("SOPS", 1, 0, page);
     SaveOther("SOMS", 1, 0, Words(24, {{0, 240}, {4, 4}}));
+    const size_t size = FindOther(c.tag, 1, 0)->size();
     EXPECT_EQ(lumvar::ChangeLayoutInfo(c.kind, c.value, 1, c.operation, 0), 0);
     const Bytes* record = FindOther(c.tag, 1, 0);
     ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->size(), size);  // saved back at the size of its kind (page 22, system 20, measure 24)
     EXPECT_EQ(c.wide ? hostapi::ReadI32(record->data(), c.offset) : hostapi::ReadI16(record->data(), c.offset),
               c.expected);
 }

@@ -208,7 +208,7 @@ TEST_F(ListNamesTest, RunsOfOneWordAreMerged) {
     EXPECT_EQ(SetName(0x10, 60, 2), "#2. [Violin 1, Violin 2, Violin 3, Viola, Cello 1, Cello 2]");
     // Of two words of equal length the first is the staff's word.
     NamedStaff(11, "Bass Horn 1");
-    NamedStaff(12, "Bass Tuba 2");
+    NamedStaff(12, "Bass Tuba");  // also when the second word ends the name
     EXPECT_EQ(SetName(0x30, 60, 2), "#2. [Bass (*2), Violin 3, Viola, Cello (*2)]");
 }
 
@@ -220,10 +220,11 @@ TEST_F(ListNamesTest, OneAndTwoStaves) {
     EXPECT_EQ(SetName(0x10, 30, 3), "#3. [Harp, Flute]");
     ListEntry(-34, 2, 2, -400);  // three: halves of two and one
     EXPECT_EQ(SetName(0x10, 30, 3), "#3. [Harp, Flute, Oboe]");
-    NamedStaff(22, "");  // set 4: a staff without a name, which 0x40 names by its number
-    ListEntry(-33, 0, 22, 0);
+    ListedStaves(-33, {""}, 21);  // set 4: a staff without a name, which 0x40 names by its number
     EXPECT_EQ((std::vector<std::string>{SetName(0, 30, 4), SetName(0x40, 30, 4)}),
               (std::vector<std::string>{"#4. []", "#4. [Staff #22]"}));
+    ListedStaves(-33, {"", "Flute", "Oboe"}, 21);  // also where runs of one word are merged
+    EXPECT_EQ(SetName(0x70, 30, 4), "#4. [Staff #22, Flute, Oboe]");
 }
 
 TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Numberings, StringToMeasureTest, ::testing::Values(
     ParseCase{{.first = 1, .end = 21, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0xC0}, "c", 2},
     ParseCase{{.first = 1, .end = 21, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x1F}, "b", 1},  // other bits
     // One repeated character: "aa" is 26 x 1 + 1.
-    ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aa", 27},
+    ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aa", 27}, ParseCase{{.first = 1, .end = 21, .offset = 32760, .firstDigit = 'a', .base = 32766, .flags = 0x20}, "aa", 7},  // 32767, the highest
     // Only its first character is tested: "aZ" is "aa"'s number, and "Za" none.
     ParseCase{{.first = 1, .end = 30, .offset = 0, .firstDigit = 'a', .base = 26, .flags = 0x20}, "aZ", 27}, ParseCase{{.first = 1, .end = 30, .offset = -5, .firstDigit = 'a', .base = 26, .flags = 0x20}, "Za", 0},
     // Outside the shown range: read as a plain number.

@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TranslateIdTest, ::testing::Values(
     IdCase{103, 0, 0, 0, "half/halves"}, IdCase{102, 1, 0, 0, "whole"},
     // long forms fall back upward to the short form
     IdCase{104, 1, 4, 2, "noire"},
-    // Vlaams: its own text, else Nederlands, else English; other languages: English
+    // Vlaams: its own text, else Nederlands (the table's last row too), else English; other languages: English
     IdCase{303, 2, 10, 0, "maten"}, IdCase{2, 1, 10, 0, "Annuleren"}, IdCase{201, 1, 10, 0, "EVPU"},
-    IdCase{254, 1, 8, 0, "of"},
+    IdCase{207, 2, 10, 0, "tussenruimten"}, IdCase{254, 1, 8, 0, "of"},
     // the widest language (without a window: the most characters, the first of equal length)
     IdCase{2, 1, 20000, 0, "Abbrechen"}),
     testsupport::NameBy("id", &IdCase::id, "count", &IdCase::count, "language", &IdCase::language, "alternative", &IdCase::alternative));
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TranslateWordTest, ::testing::Values(
     WordCase{"Natural", 0x7FFF, 7, 0, "Återställningstecken", 0},  // a capital Å
     WordCase{"upper staff", 0x7FFF, 7, 0, "övre system", 0},
     WordCase{"Övre system", 0x7FFF, 0, 7, "Upper staff", 0}, WordCase{"UPPER STAFF", 0x7FFF, 7, 0, "ÖVRE SYSTEM", 0},
-    WordCase{"GO", 0x7FFF, 12, 0, "KJØR", 0}, WordCase{"KJØR", 0x7FFF, 0, 12, "GO", 0},  // Ö, ö, Ø and ø
+    WordCase{"GO", 0x7FFF, 12, 0, "KJØR", 0}, WordCase{"KJØR", 0x7FFF, 0, 12, "GO", 0}, WordCase{"SÌ", 0x7FFF, 0, 3, "YES", 0},  // Ö, ö, Ø, ø and Ì
     WordCase{"Schlieÿen", 0x7FFF, 0, 2, "Schlieÿen", 19},  // ß is no letter of either case: ÿ is not its small letter
     WordCase{"Schlie\xC3\x7F" "en", 0x7FFF, 0, 2, "Schlie\xC3\x7F" "en", 19},  // nor is a byte 0x7F after the lead
     WordCase{"Apply", 0x7FFF, 2, 0, "Übernehmen", 0},              // a capital Ü as the table spells it

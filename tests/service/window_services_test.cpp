@@ -69,7 +69,8 @@ protected:
 
 TEST_F(WindowServicesTest, DialogPositions) {
     const win::Hwnd window = Window(100, 50, 300, 200);
-    int16_t x = 0, y = 0;
+    int16_t x = 20, y = 0;
+    lumvar::SetDlgPos(window, &x, nullptr);  // without both positions the window stays
     lumvar::GetDlgPos(window, &x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
