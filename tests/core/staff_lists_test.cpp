@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/host/access_state.h"
@@ -425,16 +426,22 @@ TEST_F(StaffListsTest, AnAdoptedGroupAfterGroup100TakesAFreeNumber) {
     Open(std::string(kFourStaves) + "group 1 2 \"Winds\"\n");
     const TInstruments staves(0, nullptr, false);
     const TGroups source(0, false, false, false);
-    TGroups target;
-    TGroupRec last;
-    last.number = 100;
-    last.name = "Strings";
-    last.record.setFirstStaff(4);
-    last.record.setLastStaff(4);
-    target.Append(last);
-    target.AdoptGroups(source, staves, staves, 2);
-    ASSERT_EQ(target.Count(), 2);
-    EXPECT_EQ(target.At(1).number, 1) << "101 would never be loaded again";
+    // Groups from..to in use: after 99 comes 100, after 100 the lowest free number (101 would never be
+    // loaded again), and with all hundred in use the group is not adopted.
+    for (const auto& [from, to, count, last] : {std::tuple{99, 99, 2, 100}, {100, 100, 2, 1}, {1, 100, 100, 100}}) {
+        TGroups target;
+        for (int n = from; n <= to; ++n) {
+            TGroupRec group;
+            group.number = static_cast<int16_t>(n);
+            group.name = "Strings";
+            group.record.setFirstStaff(4);
+            group.record.setLastStaff(4);
+            target.Append(group);
+        }
+        target.AdoptGroups(source, staves, staves, 2);
+        ASSERT_EQ(target.Count(), count);
+        EXPECT_EQ(target.At(count - 1).number, last) << from;
+    }
 }
 
 TEST_F(StaffListsTest, RefreshStaffAndGroupListsReloadsWhatWentAway) {
