@@ -433,9 +433,7 @@ TEST_F(StaffListsTest, AnAdoptedGroupAfterGroup100TakesAFreeNumber) {
         for (int n = from; n <= to; ++n) {
             TGroupRec group;
             group.number = static_cast<int16_t>(n);
-            group.name = "Strings";
-            group.record.setFirstStaff(4);
-            group.record.setLastStaff(4);
+            group.name = "Strings";  // no match for "Winds": each run adopts or drops it
             target.Append(group);
         }
         target.AdoptGroups(source, staves, staves, 2);
