@@ -326,6 +326,8 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
     staves.RemoveStaff(1);
     EXPECT_EQ(groups.StavesInGroup(1, staves), 0) << "a group whose first staff is in no list holds none";
+    EXPECT_FALSE(staves.RangeContains(groups.At(0).record, 2)) << "nor a staff inside it";
+    EXPECT_TRUE(staves.RangeContains(groups.At(1).record, 2) && staves.RangeContains(groups.At(1).record, 3)) << "Mid";
     staves.RemoveStaff(4);  // Tutti (1-4) clipped to the staves of the list: 2-3
     StaffRange tutti = groups.At(0).record;
     EXPECT_TRUE(staves.ClipRange(tutti, TInstruments(0, nullptr, false)));
@@ -431,10 +433,7 @@ TEST_F(StaffListsTest, AnAdoptedGroupAfterGroup100TakesAFreeNumber) {
     for (const auto& [from, to, count, last] : {std::tuple{99, 99, 2, 100}, {100, 100, 2, 1}, {1, 100, 100, 100}}) {
         TGroups target;
         for (int n = from; n <= to; ++n) {
-            TGroupRec group;
-            group.number = static_cast<int16_t>(n);
-            group.name = "Strings";  // no match for "Winds": each run adopts or drops it
-            target.Append(group);
+            target.Append({.number = static_cast<int16_t>(n), .name = "Strings"});  // no match for "Winds"
         }
         target.AdoptGroups(source, staves, staves, 2);
         ASSERT_EQ(target.Count(), count);
