@@ -446,6 +446,8 @@ TEST_F(StaffListsTest, RefreshStaffAndGroupListsReloadsWhatWentAway) {
     TGroups groups(0, true, false, false);
     TInstruments staves(0, nullptr, false);
     EXPECT_FALSE(RefreshStaffAndGroupLists(groups, staves)) << "nothing changed";
+    Document().DeleteRecord(Usage(0, 3));
+    EXPECT_TRUE(RefreshStaffAndGroupLists(groups, staves) && staves.Count() == 3) << "the last staff went away";
     Document().DeleteRecord(Group(0, 1));
     EXPECT_TRUE(RefreshStaffAndGroupLists(groups, staves));
     EXPECT_EQ(groups.Count(), 0);
