@@ -44,9 +44,9 @@ TEST_F(MessagesTest, RememberingPadsBothStrings) {
     RememberAnswer(3, false, 7);
     EXPECT_EQ(TheModule.process.ShowMessagesText, "11011111111");
     EXPECT_EQ(TheModule.process.LastAnswersText, "00700000006");
-    // An answer that is not one digit (10, -1) is remembered as OK (1); 0 and 9 are digits.
+    // An answer that is not one digit (10, -1) is remembered as OK (1); 0 and 9 are digits; 0 is no message.
     for (const auto& [id, answer] :
-         std::initializer_list<std::pair<int32_t, int32_t>>{{2, 10}, {4, -1}, {5, 9}, {11, 0}}) {
+         std::initializer_list<std::pair<int32_t, int32_t>>{{2, 10}, {4, -1}, {5, 9}, {11, 0}, {0, 3}}) {
         RememberAnswer(id, true, answer);
     }
     EXPECT_EQ(TheModule.process.LastAnswersText, "01719000000");

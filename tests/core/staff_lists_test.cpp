@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/host/access_state.h"
@@ -325,6 +326,8 @@ TEST_F(StaffListsTest, GroupsStartingAtAStaff) {
     EXPECT_EQ(groups.NameOfStaff(9, staves), "");
     staves.RemoveStaff(1);
     EXPECT_EQ(groups.StavesInGroup(1, staves), 0) << "a group whose first staff is in no list holds none";
+    EXPECT_FALSE(staves.RangeContains(groups.At(0).record, 2)) << "nor a staff inside it";
+    EXPECT_TRUE(staves.RangeContains(groups.At(1).record, 2) && staves.RangeContains(groups.At(1).record, 3)) << "Mid";
     staves.RemoveStaff(4);  // Tutti (1-4) clipped to the staves of the list: 2-3
     StaffRange tutti = groups.At(0).record;
     EXPECT_TRUE(staves.ClipRange(tutti, TInstruments(0, nullptr, false)));
@@ -425,16 +428,17 @@ TEST_F(StaffListsTest, AnAdoptedGroupAfterGroup100TakesAFreeNumber) {
     Open(std::string(kFourStaves) + "group 1 2 \"Winds\"\n");
     const TInstruments staves(0, nullptr, false);
     const TGroups source(0, false, false, false);
-    TGroups target;
-    TGroupRec last;
-    last.number = 100;
-    last.name = "Strings";
-    last.record.setFirstStaff(4);
-    last.record.setLastStaff(4);
-    target.Append(last);
-    target.AdoptGroups(source, staves, staves, 2);
-    ASSERT_EQ(target.Count(), 2);
-    EXPECT_EQ(target.At(1).number, 1) << "101 would never be loaded again";
+    // Groups from..to in use: after 99 comes 100, after 100 the lowest free number (101 would never be
+    // loaded again), and with all hundred in use the group is not adopted.
+    for (const auto& [from, to, count, last] : {std::tuple{99, 99, 2, 100}, {100, 100, 2, 1}, {1, 100, 100, 100}}) {
+        TGroups target;
+        for (int n = from; n <= to; ++n) {
+            target.Append({.number = static_cast<int16_t>(n), .name = "Strings"});  // no match for "Winds"
+        }
+        target.AdoptGroups(source, staves, staves, 2);
+        ASSERT_EQ(target.Count(), count);
+        EXPECT_EQ(target.At(count - 1).number, last) << from;
+    }
 }
 
 TEST_F(StaffListsTest, RefreshStaffAndGroupListsReloadsWhatWentAway) {
@@ -442,6 +446,8 @@ TEST_F(StaffListsTest, RefreshStaffAndGroupListsReloadsWhatWentAway) {
     TGroups groups(0, true, false, false);
     TInstruments staves(0, nullptr, false);
     EXPECT_FALSE(RefreshStaffAndGroupLists(groups, staves)) << "nothing changed";
+    Document().DeleteRecord(Usage(0, 3));
+    EXPECT_TRUE(RefreshStaffAndGroupLists(groups, staves) && staves.Count() == 3) << "the last staff went away";
     Document().DeleteRecord(Group(0, 1));
     EXPECT_TRUE(RefreshStaffAndGroupLists(groups, staves));
     EXPECT_EQ(groups.Count(), 0);
