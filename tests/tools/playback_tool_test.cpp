@@ -548,18 +548,24 @@ TEST_F(PlaybackTest, ACancelledLayerQuestionStopsSilently) {
 }
 
 TEST_F(PlaybackTest, ATrillLineCarriesItsNotesTiedOverTheBarline) {
-    // A trill line from beat 4 of measure 1 to the rest on beat 2 of measure 2 (2048 EDU), three
-    // notes a quarter without a delay and the main note first: the step drops to 292 EDU for an
-    // odd count of 7. The fourth note is cut at the barline and goes on, tied, in layer 4 of
-    // measure 2, whose old hidden rest the user agrees to overwrite.
+    // A trill line from beat 4 of m. 1 to the rest on beat 2 of m. 2 (2048 EDU), three notes a quarter
+    // without a delay and the main note first: the step drops to 292 EDU for an odd count of 7. The
+    // 4th note is cut at the barline and goes on, tied, in layer 4 of m. 2, whose old hidden rest the
+    // user agrees to overwrite; that Yes holds for the run: the same trill from m. 3 into m. 4, past
+    // the selection, overwrites m. 4's layer 4, left by an earlier run, without a question.
     StartViolin(R"(
-measures 2
+measures 4
 notes 1 1 r/2 r/4 c5~/4
 notes 1 2 c5/4 r/4 r/2
 notes 1 2 layer 4 r/1h
+notes 1 3 r/2 r/4 c5~/4
+notes 1 4 c5/4 r/4 r/2
+notes 1 4 layer 4 r/1h
+entrybytes 1 4:1 layer 4 at 12 hex 2 0008
 shape 14 1 1@3072 2@1024
+shape 14 1 3@3072 4@1024
 )");
-    Select(1, 1, 1, 2);
+    Select(1, 1, 1, 3);
     Answer("YesBtn");
     RunPlayback({kTrills,
                  {"Trill/tremolo speed (per quarter note):", "3"},
