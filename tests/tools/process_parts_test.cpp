@@ -168,5 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 ORDINARY_MUSIC_CASES(ProcessParts, "tests/tools/ordinary.cases", "process parts");
 ORDINARY_MUSIC_CASES(MoreProcessParts, "tests/tools/ordinary-more.cases", "process parts");
+ORDINARY_MUSIC_CASES(SystemsProcessParts, "tests/tools/ordinary-systems.cases", "process parts");
 
 }  // namespace

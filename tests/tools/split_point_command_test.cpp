@@ -153,5 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitPointWorkingValuesTest,
                          testsupport::DataCaseName);
 
 ORDINARY_MUSIC_CASES(SplitPoint, "tests/tools/ordinary.cases", "split point");
+ORDINARY_MUSIC_CASES(SystemsSplitPoint, "tests/tools/ordinary-systems.cases", "split point");
 
 }  // namespace

@@ -227,9 +227,10 @@ TEST_F(StaffListFormTest, ScrollingTheListRefreshesTheEditsWithin100Milliseconds
 
 TEST_F(StaffListFormTest, TheDocumentFollowsTheFormAboutASecondLater) {
     Open(kTrio);
-    Show(2);
+    TStaffListManager& form = Show(2);
     const auto shown = [] { return std::ranges::count(win::TranscriptLines(), "host: bring measure 2 into view"); };
-    for (int32_t tick = 1; tick < 10; ++tick) {
+    for (int32_t tick = -1; tick < 10; ++tick) {
+        form.StaffListBox->SetVisible(tick != 0);  // a tick with the list hidden starts the count again
         Tick();
     }
     EXPECT_EQ(shown(), 0);

@@ -163,5 +163,6 @@ TEST_F(UpdateGroupsTest, WithAProgressDisplayOpenNothingIsUpdated) {
 }
 
 ORDINARY_MUSIC_CASES(UpdateGroups, "tests/tools/ordinary-more.cases", "update groups");
+ORDINARY_MUSIC_CASES(SystemsUpdateGroups, "tests/tools/ordinary-systems.cases", "update groups");
 
 }  // namespace
