@@ -378,6 +378,10 @@ TEST_F(ExplorerFormTest, GermanTexts) {
     EXPECT_EQ(columns[0], "2 Spalten");
     EXPECT_EQ(columns[11], "anpassen");
     EXPECT_EQ(m_form->xSearchText->Items()[6], "(leere Bezeichnungen)");
+    // The bold style letter of "dolce" is F.
+    m_form->xTwoDim->SetChecked(false);
+    EXPECT_TRUE(m_form->DrawCell().Setup(ColumnOf(kKindFirstStyle), 1, false, true) &&
+                m_form->DrawCell().CellText() == "F");
 
     std::unique_ptr<TTextExprInfo> info(vcl::Create<TTextExprInfo>(nullptr));
     EXPECT_EQ(info->TextExprInfo->Lines().Count(), 26);

@@ -302,8 +302,14 @@ TEST_F(ExplorerGridTest, AValueOverAColumnRangeGoesIntoEveryRow) {
 TEST_F(ExplorerGridTest, StyleLettersToggleByClickAndOverARange) {
     Show(kExplorerScore, false);
     const int32_t col = ColumnOf(kKindFirstStyle);
+    m_form->Grid->Canvas().ClearLog();
     Editor().ClickCell(col, 2);
     EXPECT_EQ(Record(1).Style(), 1);
+    // The row's text is drawn again at once, now bold.
+    EXPECT_EQ(std::ranges::count_if(
+                  m_form->Grid->Canvas().Log(),
+                  [](const std::string& line) { return line.ends_with("\"pizz.\" Arial 10 bold clWindowText"); }),
+              1);
     Editor().ClickCell(col, 2);
     EXPECT_EQ(Record(1).Style(), 0);
     // A drag toggles the rows it selects, the first (bold to plain) and the last (plain to

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "core/tool_items.h"
+#include "tests/support/data_cases.h"
 #include "tests/tools/notes_fixture.h"
 
 namespace {
 
-constexpr const char* kScore = R"(
-font 2 "Arial"
-staff "Flute"
-measures 2
-expression 1 "^font(Arial)dolce" font 2 metatool 65
-expression 2 "pizz." font 2 playback 000000000000000000000000
-expression 3 "arco" font 2
-)";
+const std::string kScore = testsupport::DataText("expressions/ordinary.cases", "ExpressionList");
 
 class ExpressionListTest : public testsupport::NotesTest {};
 
