@@ -93,16 +93,22 @@ protected:
     std::vector<std::vector<std::string>> lastItems;  ///< the menu combos' lines at the end
 };
 
-// Scaled to the screen's pixels per inch, the editor grows in steps of 5 until Cancel lies 5
-// inside it: at 50 Cancel's bottom (97 + 13) is 1 too low for a client of 114 x 219 / 96, at 57
-// its right edge (217) 1 too far for a client of 221.
+// Scaled to the pixels per inch, the editor grows in steps of 5 while it fits the screen (client + 25 high, + 6 wide)
+// until Cancel lies 5 inside it: at 50 Cancel's bottom (97 + 13) is 1 too low for a client of 114 x 219 / 96, at 57
+// its right edge (217) 1 too far for a client of 221; a screen 144 high (232 wide) just holds the step to 119 (226).
+// At 58 Cancel's right edge (220) and bottom (127) lie just 5 inside 225 x 132.
 TEST_F(AddKeyAssTest, TheScaledEditorGrowsToHoldCancel) {
-    for (const auto& [ppi, width, height] : std::vector<std::array<int32_t, 3>>{{50, 199, 119}, {57, 226, 130}}) {
+    for (const auto& [ppi, right, bottom, width, height] :
+         std::vector<std::array<int32_t, 5>>{{50, 1024, 144, 199, 119},
+                                             {50, 1024, 143, 199, 114},
+                                             {57, 232, 768, 226, 130},
+                                             {57, 231, 768, 221, 130},
+                                             {58, 1024, 768, 225, 132}}) {
         ASSERT_TRUE(win::SetSimulatedPixelsPerInch(ppi));
+        ASSERT_TRUE(win::SetSimulatedMonitors({{{0, 0, right, bottom}, {0, 0, right, bottom}, true}}));
         std::unique_ptr<TAddKeyAssForm> editor(vcl::Create<TAddKeyAssForm>(nullptr, 0));
-        EXPECT_EQ((std::vector<int32_t>{editor->ClientWidth(), editor->ClientHeight()}),
-                  (std::vector<int32_t>{width, height}))
-            << ppi;
+        EXPECT_EQ(editor->ClientWidth(), width) << ppi;
+        EXPECT_EQ(editor->ClientHeight(), height) << ppi;
     }
 }
 
