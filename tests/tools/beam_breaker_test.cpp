@@ -136,8 +136,9 @@ TEST(BeamBreakerRowsTest, EachRowSetsItsOption) {
                               o.wholeMeasure, o.breakSecondary, o.quarterParts, o.eighthParts, o.breakFourInTwo,
                               o.breakAll, o.removeOldBreaks, o.restsInBeamGroups, o.simplifyRests}),
         rows);
-    EXPECT_EQ((std::vector<int32_t>{o.breakAtHalfBeatRest, o.unbeamRestBeats, o.beamRestsToEighths}),
-              (std::vector<int32_t>{1, 0, 1}));
+    EXPECT_EQ((std::vector<int32_t>{o.breakAtHalfBeatRest, o.unbeamRestBeats, o.beamRestsToEighths,
+                                    o.primaryIfWrongDirection, o.sixteenthParts, o.thirtySecondParts}),
+              (std::vector<int32_t>{1, 0, 1, 1, 2, 2}));
 }
 
 // Rests beamed with the notes: a sixteenth rest ending the first beat after three equal
