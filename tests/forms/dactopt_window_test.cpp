@@ -64,6 +64,7 @@ struct CollapseCase {
     const char* choice;  ///< "Collapse when inactive"
     int16_t preference;  ///< Lumvar2000's "Collapse window when losing focus"
     bool collapses;
+    const char* whileOpen = "";  ///< the choice set again while the dialog is open ("" none)
 };
 
 class DialogCollapseTest : public DialogWindowTest, public ::testing::WithParamInterface<CollapseCase> {};
@@ -71,6 +72,7 @@ class DialogCollapseTest : public DialogWindowTest, public ::testing::WithParamI
 TEST_P(DialogCollapseTest, TheAfterGoChoiceAndLumvarsPreferenceDecide) {
     Queue(Kind::Set, "cbCollapse", GetParam().choice);
     TDActOpt& dialog = Open();
+    EXPECT_EQ(dialog.cbCollapse->UserSet(GetParam().whileOpen).empty(), *GetParam().whileOpen != '\0');
     lumvar::SetCollapsePreference(GetParam().preference);
     const int32_t height = dialog.Height();
     win::SetForegroundWindow(HostWindow());
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, DialogCollapseTest, ::testing::Values(
     CollapseCase{"GreyedFollowsThePreference", "greyed", 1, true},
     CollapseCase{"GreyedWithThePreferenceOff", "greyed", 0, false},
     CollapseCase{"CheckedCollapsesAlways", "checked", 0, true},
-    CollapseCase{"UncheckedNever", "unchecked", 1, false}),
+    CollapseCase{"UncheckedNever", "unchecked", 1, false},
+    CollapseCase{"GreyedByAClickWhileOpen", "unchecked", 1, true, "greyed"}),
     [](const ::testing::TestParamInfo<CollapseCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
