@@ -578,7 +578,8 @@ TEST_F(DispatchTest, OnlyThePendingOptionsFormItselfIsForgotten) {
 
 TEST_F(DispatchTest, MeasureCommandsRunBeforeHostYear2001) {
     StartHost(0x5FFFFFF);
-    Handle(ToolItem::BeforeDeletingMeasures, [](TFMisc&) { return true; });
+    // A command without an edit bracket is lent none.
+    Handle(ToolItem::BeforeDeletingMeasures, [](TFMisc& context) { return context.EditBracket == 0; });
     Select(1, 1, 2, 3);
     EXPECT_EQ(Choose(kBeforeDeleting), 1);
     EXPECT_EQ(m_runs, 1);
