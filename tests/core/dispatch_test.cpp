@@ -70,7 +70,9 @@ protected:
         m_host.reset();
         ResetModule();
         lumvar::ResetModuleState();
-        m_host = std::make_unique<host::Host>((TempFolder() / "Finale" / "FINALE.EXE").string());
+        // A program path of 301 characters: the user manual is looked for beside its first 300.
+        const std::string program = (TempFolder() / "Finale" / "FINALE.EXE").string();
+        m_host = std::make_unique<host::Host>(program + std::string(293 - program.size(), '/') + "PLUG-INS");
         m_host->SetRawVersion(rawVersion);
         if (language.has_value()) {
             m_host->SetLanguage(*language);
@@ -578,7 +580,8 @@ TEST_F(DispatchTest, OnlyThePendingOptionsFormItselfIsForgotten) {
 
 TEST_F(DispatchTest, MeasureCommandsRunBeforeHostYear2001) {
     StartHost(0x5FFFFFF);
-    Handle(ToolItem::BeforeDeletingMeasures, [](TFMisc&) { return true; });
+    // A command without an edit bracket is lent none.
+    Handle(ToolItem::BeforeDeletingMeasures, [](TFMisc& context) { return context.EditBracket == 0; });
     Select(1, 1, 2, 3);
     EXPECT_EQ(Choose(kBeforeDeleting), 1);
     EXPECT_EQ(m_runs, 1);
