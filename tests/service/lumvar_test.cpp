@@ -81,7 +81,8 @@ TEST_F(LumvarTest, InitOncePerHostYear) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
     win::CloseHandle(other);
 
-    EXPECT_EQ(lumvar::FinaleExtensionTerminate(nullptr), 1);
+    lumvar::PrintfOutput("hello"), win::FreeConsole();  // the console is gone before its last step: 0
+    EXPECT_EQ(lumvar::FinaleExtensionTerminate(nullptr), 0);
     win::CreateMutex(true, "FinLumvar2000");
     EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
 }

@@ -238,6 +238,8 @@ TEST_F(ListNamesTest, AHalfGrowsUntilItIsLongerThan99Characters) {
     EXPECT_EQ(SetName(0x1A, 100, 3), "Flute, Oboe..." + std::string(80, 'x') + ", Tuba");
     NamedStaff(20, std::string(100, 'x').c_str());  // one of 100 does not: it loses 14
     EXPECT_EQ(SetName(0x1A, 100, 3), "Flute, Oboe..." + std::string(86, 'x'));
+    ListedStaves(-33, {"Flute", "Oboe", std::string(155, 'x').c_str(), std::string(155, 'x').c_str()}, 30);
+    EXPECT_EQ(SetName(0x3A, 100, 4), "Flute, Oboe..." + std::string(82, 'x') + " (*2");  // the run's text ends at 159
 }
 
 TEST_F(ListNamesTest, SetAndSystemErrors) {
