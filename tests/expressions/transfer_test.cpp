@@ -82,7 +82,7 @@ protected:
 
 TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     // The options dialog stays open with its context; "Read now:" and the automatic switch are
-    // on by default. The write's caption counts the measures saved: m. 1 and 2, each with a chart.
+    // on by default. The caption counts the charts saved, m. 1 and 2: the target lacks m. 2's measure.
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row3", "1"});
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Set, "Row5", "1"});
     win::QueueFormAction("TDActOpt", win::FormAction{win::FormAction::Kind::Click, "Go", ""});
@@ -92,6 +92,7 @@ TEST_F(TransferTest, TwoPressesOfGoReadThenWrite) {
     ASSERT_NE(dialog, nullptr);
     ToTarget();
     ASSERT_EQ(Other("otFM", 1), nullptr);
+    Document().Records().Delete(host::RecordKey::Other(hostapi::MakeTag("SOMS"), 2, 0));
     dialog->OKBtn->Click();
     EXPECT_EQ(Word(Other("otFM", 1), 0), 3);
     EXPECT_EQ(dialog->Context()->Options[orvex::TRANSFER_READ].value, 1);

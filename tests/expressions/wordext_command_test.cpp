@@ -198,15 +198,16 @@ TEST_P(WordExtOptionsTest, RowsGiveTheLengths) {
     EXPECT_EQ(VerseText(1), verse + (added ? kContinuedText : kGloryText));
 }
 
-// Left-aligned off: "Glo" counts half its width, the continuation is centred: offset ((-24 - 28) / 2) - 4
-// - 30. A continuation offset of 1000 leaves no length, and the syllable is not added. A verse of
-// 10,200 bytes before "Glo ry" (3,400 syllables "la") is counted and added to whole, as a short
-// one is; after 32,700 bytes the continuation would begin past the 32,767 bytes the host reads a
-// syllable from, and it is neither placed nor left in the text.
+// Left-aligned off: "Glo" counts half its width, the continuation is centred: offset ((-24 - 28) / 2) - 4 - 30.
+// A continuation offset of 1000 leaves no length, and the syllable is not added; a system end offset of -1000
+// leaves "Glo" none there, and it then reaches f4: (36 - 24) + 100 - 88. A verse of 10,200 bytes before "Glo ry"
+// (3,400 syllables "la") is counted and added to whole, as a short one is; after 32,700 bytes the continuation
+// would begin past the 32,767 bytes the host reads a syllable from, and it is neither placed nor left in the text.
 INSTANTIATE_TEST_SUITE_P(Rows, WordExtOptionsTest,
                          testing::Values(OptionCase{{0, 25, -30, -5}, 430, {1, 3, -60, 0, 79}},
                                          OptionCase{{1, 0, -30, -5}, 363, {1, 3, -74, 0, 54}},
                                          OptionCase{{1, 25, 1000, -5}, 388, {}},
+                                         OptionCase{{1, 100, -30, -1000}, 24, {}},
                                          OptionCase{{1, 25, -30, 100}, 493, {1, 3, -74, 0, 79}},
                                          OptionCase{{1, 25, -30, -5}, 388, {1, 3403, -74, 0, 79}, 3400},
                                          OptionCase{{1, 25, -30, -5}, 388, {}, 10900}),
