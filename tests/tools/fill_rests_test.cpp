@@ -2,6 +2,7 @@
 // measure's beat, in the amount and the measures the options give.
 #include <map>
 
+#include "core/host/access_state.h"
 #include "core/tool_items.h"
 #include "tests/support/case_names.h"
 #include "tests/tools/notes_fixture.h"
@@ -82,6 +83,8 @@ TEST_F(FillRestsTest, AFullMeasureTakesNoDraw) {
     EXPECT_EQ(RestsOf(2, 1, 0x81000000), most);
     EXPECT_EQ(RestsOf(3, 1, 0x81000000), most);
     EXPECT_EQ(RestsOf(4, 1, 0x81000000), (Rests{{0, 512}, {512, 1024}}));
+    orvex::TheAccessLayer.imports->FilledTime = nullptr;  // a host that cannot tell the filled time fills nothing
+    EXPECT_EQ((RunTool(kFillRests), RestsOf(1, 1, 0x81000000)), Rests{});
 }
 
 // clang-format off
